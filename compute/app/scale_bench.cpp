@@ -13,6 +13,9 @@
 //   pressure_limit_hits_filling  those of them while filling (the run log splits them alike)
 //   min_bytes_per_step_node the bytes a step must move at least (model below), per grid node
 //   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
+//   heat_iterating_share    the share of the timed steps the heat solves spent iterating
+//   sweep_GBs, sweep_triad_share  the iterations' least traffic over that time alone, and its
+//                           share of the triad (the sweep's own speed, without the step's passes)
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
 // beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
 // memory cannot hold is skipped with a message, never reported with a partial figure.
@@ -25,6 +28,7 @@
 #include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
+#include "compute/heat/heatclock.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
@@ -61,6 +65,7 @@ struct Window {
     int64_t steps = 0;
     std::chrono::steady_clock::time_point t0, t1;
     int64_t pressure0 = 0, pressure1 = 0, heat0 = 0, heat1 = 0;
+    double iterating0 = 0, iterating1 = 0;
     float fill0 = 0, fill1 = 0, solid0 = 0, solid1 = 0;
 };
 Window g_window;
@@ -82,12 +87,14 @@ void TimedInterrupt() {
         g_window.t0 = std::chrono::steady_clock::now();
         g_window.pressure0 = SolverRun.PressureIterationTotal;
         g_window.heat0 = SolverRun.HeatIterationTotal;
+        g_window.iterating0 = HeatIterationSeconds();
         g_window.fill0 = SolverRun.FillingRate, g_window.solid0 = SolverRun.SolidifiedFraction;
     } else if (step == g_openStep + kTimedSteps) {
         g_window.t1 = std::chrono::steady_clock::now();
         g_window.steps = kTimedSteps;
         g_window.pressure1 = SolverRun.PressureIterationTotal;
         g_window.heat1 = SolverRun.HeatIterationTotal;
+        g_window.iterating1 = HeatIterationSeconds();
         g_window.fill1 = SolverRun.FillingRate, g_window.solid1 = SolverRun.SolidifiedFraction;
         InterruptRequest = TQ_EXIT;
     }
@@ -214,12 +221,17 @@ void BM_Scale(benchmark::State& state) {
     state.counters["step_ms"] = 1000.0 * s / steps;
     // The least traffic of the timed steps, per second: the heat over every grid node, the flow
     // over the cast cells.
-    double bytesPerSecond = 0.0;
+    double bytesPerSecond = 0.0, sweepGBs = 0.0;
     if (heat) {
         const double nodeSteps = ngrid * steps / s;
         bytesPerSecond += kHeatIterationBytes * heatIt * nodeSteps;
         state.counters["heat_node_steps_per_s"] = nodeSteps;
         state.counters["heat_it_per_step"] = heatIt;
+        // The iterations alone: their least traffic over the time spent in them.
+        const double iterating = g_window.iterating1 - g_window.iterating0;
+        state.counters["heat_iterating_share"] = iterating / s;
+        sweepGBs = iterating > 0 ? kHeatIterationBytes * heatIt * ngrid * steps / iterating / 1e9 : 0.0;
+        state.counters["sweep_GBs"] = sweepGBs;
         state.counters["solid_from"] = g_window.solid0, state.counters["solid_to"] = g_window.solid1;
     }
     if (flow) {
@@ -238,6 +250,7 @@ void BM_Scale(benchmark::State& state) {
     state.counters["kernel_GBs"] = gbs;
     state.counters["triad_GBs"] = triad;
     state.counters["triad_share"] = triad > 0 ? gbs / triad : 0.0;
+    if (heat) state.counters["sweep_triad_share"] = triad > 0 ? sweepGBs / triad : 0.0;
     state.counters["peak_rss_per_cell"] = peak > 0 ? static_cast<double>(peak) / ngrid : 0.0;
 }
 

@@ -1,4 +1,5 @@
 #include "compute/heat/heatsolve.h"
+#include "compute/heat/heatclock.h"
 
 #include "compute/heat/boundary.h"
 #include "compute/heat/exotherm.h"
@@ -12,6 +13,11 @@
 #include <cstring>
 
 namespace tn::compute {
+
+double& HeatIterationSeconds() {
+    static double seconds = 0.0;
+    return seconds;
+}
 
 namespace {
 

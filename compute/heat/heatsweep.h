@@ -15,10 +15,12 @@
 #include "compute/heat/boundary.h"
 #include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
+#include "compute/heat/heatclock.h"
 #include "compute/heat/properties.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,11 @@
 #endif
 
 namespace tn::compute::heatkernel {
+
+inline std::chrono::steady_clock::time_point IterationClock() { return std::chrono::steady_clock::now(); }
+inline void AddIterationTime(std::chrono::steady_clock::time_point since) {
+    HeatIterationSeconds() += std::chrono::duration<double>(IterationClock() - since).count();
+}
 
 // Blocks of kBlock list entries over entries 1..n.
 inline int32_t BlockCount(int32_t n) {
@@ -955,6 +962,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 }
             }
             if (latent) LatentNodeList(m, latentNode);
+            const auto clockStart = me == 0 ? IterationClock() : std::chrono::steady_clock::time_point{};
             double rprev = s.HeatResidualReference;
             const double floor = s.HeatResidualFloor;
             float dprev = 0.0f;
@@ -1012,6 +1020,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                 dprev = d;
                 rprev = res;
             }
+            if (me == 0) AddIterationTime(clockStart);
             // Every thread holds the same outcome.
 #pragma omp single nowait
             {
@@ -1172,6 +1181,7 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
 
     // One parallel region for the whole solve; every thread adds the plane sums in k order, so
     // all take the same decisions and the result has the same bits on any thread count.
+    const auto clockStart = IterationClock();
 #pragma omp parallel if (RunParallel(g.NGRID))
     {
         // A copy per thread: the terms stay in registers across the node stores.
@@ -1282,6 +1292,7 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
             diverged = bad;
         }
     }
+    AddIterationTime(clockStart);
     s.HeatIterations = iterations;
     s.HeatResidualReference = reference;
     if (diverged) TemperatureDiverged(g, Told);

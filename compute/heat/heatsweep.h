@@ -650,72 +650,83 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
     return true;
 }
 
+// Plain nodes first, first + 2, ... (count of them) of one row of one colour, their changes into
+// ch[0..count): the update of RelaxNode with the links of ScaledFaces and the sum of FaceLayout,
+// the same operations in the same order on the same operands. A node reads only the other
+// colour, so the lanes do not depend on each other: vectorised, each lane with the scalar
+// operations (no fused multiply-add on this target, so the bits are the same).
+struct PlainSweepRow {
+    float* T;
+    const float* src;
+    const float* cm;
+    const float* dg;
+    const float* fx;
+    const float* fy;
+    const float* fz;
+    const float* rx;
+    std::ptrdiff_t im, ij;
+    float ry, rz, thdt, omega;
+    [[gnu::always_inline]] void Run(int first, int count, float* ch) const {
+        float* t0 = T + first;
+        const float* s0 = src + first;
+        const float* c0 = cm + first;
+        const float* d0 = dg + first;
+        const float* x0 = fx + first;
+        const float* y0 = fy + first;
+        const float* z0 = fz + first;
+        const float* r0 = rx + first;
+        const std::ptrdiff_t im = this->im, ij = this->ij;
+        const float ry = this->ry, rz = this->rz, thdt = this->thdt, omega = this->omega;
+#pragma omp simd
+        for (int x = 0; x < count; ++x) {
+            const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
+            float* t = t0 + o;
+            const float r = r0[o];
+            const float a0 = x0[o] * r, a1 = x0[o + 1] * r, a2 = y0[o] * ry, a3 = y0[o + im] * ry, a4 = z0[o] * rz,
+                        a5 = z0[o + ij] * rz;
+            const float sigma = a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
+            const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
+            *t += omega * dT;
+            ch[x] = std::fabs(dT);
+        }
+    }
+};
+
 // The plain nodes of plane k of one colour (nodes of `parity`), in grid order, their changes
-// into the list entries from q on (one entry per listed node, in grid order): the update of
-// RelaxNode with the links of ScaledFaces and the sum of FaceLayout, the same operations in
-// the same order on the same operands. A row whose nodes are all plain (rows[j], as
-// PrepareGridPlane gives it) has no branch and no class to read: it is vectorised, each lane
-// with the scalar operations (no fused multiply-add on this target, so the bits are the same).
+// into the list entries from q on (one entry per listed node, in grid order), run by run of
+// plain nodes (PlainSweepRow). A row whose nodes are all plain (rows[j], as PrepareGridPlane
+// gives it) is one run with no class to read.
 [[gnu::noinline]] inline void GridPlainPlane(const HeatGrid& g, const HeatLinks& l, const InverseWidths& inv,
                                              const uint8_t* cls, const uint8_t* rows, int k, int parity, int32_t q,
                                              float* change, float thdt, float omega) {
-    float* T = g.Temperature;
-    const float* src = g.HeatSource;
-    const float* cm = g.EffectiveHeatCapacity;
-    const float* dg = g.HeatDiagonal;
-    const float* fx = l.FaceHtcX;
-    const float* fy = l.FaceHtcY;
-    const float* fz = l.FaceHtcZ;
-    const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
-    const float rz = inv.z[k];
     const int imax = g.IMAX;
     for (int j = 2; j <= g.JMAX - 1; ++j) {
-        const float ry = inv.y[j];
         const int32_t row = g.Node(0, j, k);
+        const PlainSweepRow r{g.Temperature + row, g.HeatSource + row, g.EffectiveHeatCapacity + row,
+                              g.HeatDiagonal + row, l.FaceHtcX + row, l.FaceHtcY + row, l.FaceHtcZ + row, inv.x,
+                              g.IMAX, g.IJMAX, inv.y[j], inv.z[k], thdt, omega};
         const int first = 2 + ((j + k + parity) & 1);
         if (rows[j] != 0) {
             const int count = first <= imax - 1 ? (imax - 1 - first) / 2 + 1 : 0;
-            const float* rx = inv.x + first;
-            float* ch = change + q;
-            float* t0 = T + row + first;
-            const float* s0 = src + row + first;
-            const float* c0 = cm + row + first;
-            const float* d0 = dg + row + first;
-            const float* x0 = fx + row + first;
-            const float* y0 = fy + row + first;
-            const float* z0 = fz + row + first;
-            // A node reads only the other colour, so the lanes do not depend on each other.
-#pragma omp simd
-            for (int x = 0; x < count; ++x) {
-                const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
-                float* t = t0 + o;
-                const float r = rx[o];
-                const float a0 = x0[o] * r, a1 = x0[o + 1] * r, a2 = y0[o] * ry, a3 = y0[o + im] * ry,
-                            a4 = z0[o] * rz, a5 = z0[o + ij] * rz;
-                const float sigma =
-                    a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
-                const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
-                *t += omega * dT;
-                ch[x] = std::fabs(dT);
-            }
+            r.Run(first, count, change + q);
             q += count;
             continue;
         }
-        for (int i = first; i <= imax - 1; i += 2) {
-            const int32_t n = row + i;
-            const uint8_t c = cls[n];
-            if (c == kUnlisted) continue;
-            if (c == kPlainNode) {
-                const float rx = inv.x[i];
-                const float a0 = fx[n] * rx, a1 = fx[n + 1] * rx, a2 = fy[n] * ry, a3 = fy[n + im] * ry,
-                            a4 = fz[n] * rz, a5 = fz[n + ij] * rz;
-                const float sigma = a1 * T[n + 1] + a5 * T[n + ij] + a0 * T[n - 1] + a4 * T[n - ij] +
-                                    a3 * T[n + im] + a2 * T[n - im];
-                const float dT = (sigma * thdt + src[n]) / (cm[n] - dg[n] * thdt) - T[n];
-                T[n] += omega * dT;
-                change[q] = std::fabs(dT);
+        const uint8_t* c = cls + row;
+        for (int i = first; i <= imax - 1;) {
+            if (c[i] != kPlainNode) {
+                // An entry node (or an idle one) keeps its list entry; an unlisted one has none.
+                if (c[i] != kUnlisted) ++q;
+                i += 2;
+                continue;
             }
-            ++q;
+            int end = i + 2;
+            while (end <= imax - 1 && c[end] == kPlainNode)
+                end += 2;
+            const int count = (end - i) / 2;
+            r.Run(i, count, change + q);
+            q += count;
+            i = end;
         }
     }
 }

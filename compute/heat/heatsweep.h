@@ -141,11 +141,11 @@ inline float MushySlope(const HeatModel& m, float h) {
 
 // dT/dH of a liquid (above) or solid cast node of entity e at relative temperature t, from
 // the heat content Cm(T)·T its capacity curve gives over one degree; 0 when it has none.
-inline float CurveSlope(const HeatEntity& e, float tref, float t, bool above) {
+// `curve` carries the table interval from one node to the next (each value keeps its bits).
+inline float CurveSlope(const HeatEntity& e, float tref, float t, bool above, HintedLookup& curve) {
     if (e.CurveTwoPoint != 0 || e.Curve.count < 1) return 0.0f;
     const float a = above ? t : t - 1.0f, b = above ? t + 1.0f : t;
-    float la = 0.0f, lb = 0.0f;
-    LookupPair(e.Curve, a + tref, b + tref, la, lb);
+    const float la = curve(e.Curve, a + tref), lb = curve(e.Curve, b + tref);
     const float c = (lb * b - la * a) / (b - a);
     return std::isfinite(c) && c > 0.0f ? 1.0f / c : 0.0f;
 }
@@ -193,14 +193,21 @@ inline float RelaxOnSlope(const AlloyEnthalpy& al, HeatGrid& g, int32_t n, float
 
 // The update of a wet cast node in the implicit solves that run the latent rule after their
 // sweeps: RelaxOnSlope with the slope of its range.
-inline float RelaxWetCastNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+// `curve` as CurveSlope takes it: a span of nodes passes one along.
+inline float RelaxWetCastNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega,
+                              HintedLookup& curve) {
     const AlloyEnthalpy& al = m.Alloy;
     const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
     const bool mushy = h > al.SolidusEnthalpy && h < al.LiquidusEnthalpy;
-    const float slope = mushy ? MushySlope(m, h)
-                              : CurveSlope(m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])],
-                                           m.S.ReferenceTemperature, g.Temperature[n], h >= al.LiquidusEnthalpy);
+    const float slope =
+        mushy ? MushySlope(m, h)
+              : CurveSlope(m.Entities[static_cast<std::size_t>(g.EntityOfNode[n])], m.S.ReferenceTemperature,
+                           g.Temperature[n], h >= al.LiquidusEnthalpy, curve);
     return RelaxOnSlope(al, g, n, sigma, thdt, omega, slope, mushy);
+}
+inline float RelaxWetCastNode(const HeatModel& m, HeatGrid& g, int32_t n, float sigma, float thdt, float omega) {
+    HintedLookup curve;
+    return RelaxWetCastNode(m, g, n, sigma, thdt, omega, curve);
 }
 
 // The face-layout terms of the ordinary and cast-iron solves: advection in melt nodes (the
@@ -584,9 +591,10 @@ template <class Layout>
                                 const SweepEntry* end, float* change, float thdt, float omega) {
     const float* T = g.Temperature;
     const std::ptrdiff_t im = g.IMAX, ij = g.IJMAX;
+    HintedLookup curve;
     for (; e != wet; ++e) {
         const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);
-        change[e->q] = std::fabs(RelaxWetCastNode(m, g, e->n, sigma, thdt, omega));
+        change[e->q] = std::fabs(RelaxWetCastNode(m, g, e->n, sigma, thdt, omega, curve));
     }
     for (; e != end; ++e) {
         const float sigma = Layout::Weighted(e->a, T + e->n, im, ij);

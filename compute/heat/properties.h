@@ -55,7 +55,18 @@ inline float Lookup(const PropertyTable& t, float value) {
 struct HintedLookup {
     const PropertyTable* table = nullptr;
     int m = 1;
-    float operator()(const PropertyTable& t, float value) {
+    // The two common cases in line (a value in the last interval, a one-point table); the
+    // search out of line. A hint is only kept for a table of more than one point.
+    [[gnu::always_inline]] float operator()(const PropertyTable& t, float value) {
+        if (table == &t) {
+            const float* x = t.x.data();
+            if (value > x[0] && x[m - 1] < value && value <= x[m]) return lookup::Between(x, t.y.data(), m, value);
+        } else if (t.count == 1 && !t.x.empty()) {
+            return t.y[1];
+        }
+        return Search(t, value);
+    }
+    [[gnu::noinline]] float Search(const PropertyTable& t, float value) {
         if (t.x.empty()) return 0.0f;
         const float* x = t.x.data();
         const int32_t n = t.count;
@@ -67,13 +78,6 @@ struct HintedLookup {
         return lookup::Between(x, t.y.data(), m, value);
     }
 };
-// Lookup at a and at b, each value with the same bits as its own Lookup; b searches the
-// table only when it lies outside a's interval (a node's values a degree apart mostly share it).
-inline void LookupPair(const PropertyTable& t, float a, float b, float& va, float& vb) {
-    HintedLookup look;
-    va = look(t, a);
-    vb = look(t, b);
-}
 
 // Checks the solid-fraction model and sets its eutectic fraction. Refuses (false, `error`
 // says why, for the caller to name the material) an unknown model code, SCHEIL or LEVER with

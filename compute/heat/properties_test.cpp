@@ -37,9 +37,10 @@ TEST(Lookup, MatchesLinearInterpolationIncludingBothEnds) {
         EXPECT_EQ(Lookup(one, v), 7.0f);
 }
 
-// The pair look-up gives each value Lookup's bits, whether b shares a's interval, lies in
-// another, on a point, below the table or past its end, or is NaN.
-TEST(Lookup, PairKeepsEachLookupsBits) {
+// Pairs a degree apart through one hint carried from pair to pair (as a span of cast nodes
+// takes its capacity curve): each value has Lookup's bits, whether b shares a's interval, lies
+// in another, on a point, below the table or past its end, or is NaN.
+TEST(Lookup, PairsThroughOneHintKeepEachLookupsBits) {
     const std::vector<float> x = {100.0f, 200.0f, 200.0f, 400.0f, 700.0f}, y = {1.0f, 3.0f, 4.0f, 2.0f, 5.0f};
     const PropertyTable t = MakeTable(x, y), one = MakeTable({50.0f}, {7.0f});
     const float nan = std::nanf("");
@@ -47,10 +48,10 @@ TEST(Lookup, PairKeepsEachLookupsBits) {
                               {399.5f, 400.5f}, {650.0f, 651.0f}, {699.5f, 700.5f}, {800.0f, 801.0f},
                               {99.5f, 100.5f},  {50.0f, 51.0f},   {150.0f, 149.0f}, {150.0f, nan},
                               {nan, 150.0f},    {-1e9f, 1e9f}};
-    for (const PropertyTable* table : {&t, &one})
+    HintedLookup hint;
+    for (const PropertyTable* table : {&t, &one, &t})
         for (const auto& p : pairs) {
-            float va = -1.0f, vb = -1.0f;
-            LookupPair(*table, p[0], p[1], va, vb);
+            const float va = hint(*table, p[0]), vb = hint(*table, p[1]);
             const float la = Lookup(*table, p[0]), lb = Lookup(*table, p[1]);
             EXPECT_EQ(std::memcmp(&va, &la, sizeof va), 0) << p[0] << " " << p[1];
             EXPECT_EQ(std::memcmp(&vb, &lb, sizeof vb), 0) << p[0] << " " << p[1];

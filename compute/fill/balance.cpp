@@ -5,9 +5,11 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/teamsize.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tn::compute {
 
@@ -18,6 +20,13 @@ namespace {
 inline int32_t NodeOf(int i, int j, int k) {
     return i + FieldSizes.IMAX * (j - 1) + FieldSizes.IJMAX * (k - 1);
 }
+
+// Scratch of the volume correction's melt sum, kept between steps.
+struct VofScratch {
+    std::vector<float> melt;
+    std::vector<int32_t> counts; // per thread, for TeamCompact
+};
+VofScratch gVof;
 
 // The ghost and inner node of outlet face d at in-face nodes (a, b), the face-code entry and
 // the face's area.
@@ -270,18 +279,32 @@ void VOFCorrection() {
     float* F = FluidFraction;
     const float* vol = Fill.CellVolume;
     int32_t* cand = CandidateStore();
-    int32_t n = 0;
     const int basinEnt = BasinForCorrection();
+    // The cast's melt volumes and the correction's candidates gathered on the team in list
+    // order; the volumes then added in that order.
+    const int32_t ncast = FlowLists.NCASTCELL;
+    if (gVof.melt.size() < size_t(std::max(ncast, 0)) + 1) gVof.melt.resize(size_t(std::max(ncast, 0)) + 1);
+    float* meltOf = gVof.melt.data();
+    const auto nodeOf = [](int32_t e) { return NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]); };
+    const int32_t counted = TeamCompact(
+        ncast, gVof.counts, [&](int32_t e) { return EntityType[EntityOfNode[nodeOf(e)]] != 16; },
+        [&](int32_t at, int32_t e) {
+            const int32_t c = GridToCell[nodeOf(e)];
+            meltOf[at] = F[c] * vol[c];
+        });
+    const float crit = b.FS_GRAVITY_CRIT;
+    const int32_t n = TeamCompact(
+        ncast, gVof.counts,
+        [&](int32_t e) {
+            const int32_t node = nodeOf(e), c = GridToCell[node];
+            const int ent = EntityOfNode[node];
+            return EntityType[ent] != 16 && ent != basinEnt && F[c] >= FMIN && CellState[c] > 0 &&
+                   SolidFraction[c] < crit;
+        },
+        [&](int32_t at, int32_t e) { cand[at - 1] = GridToCell[nodeOf(e)]; });
     float m = 0.0f;
-    for (int32_t e = 1; e <= FlowLists.NCASTCELL; ++e) {
-        const int32_t node = NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]),
-                      c = GridToCell[node];
-        const int ent = EntityOfNode[node];
-        if (EntityType[ent] == 16) continue;
-        m += F[c] * vol[c];
-        if (ent != basinEnt && F[c] >= FMIN && CellState[c] > 0 && SolidFraction[c] < b.FS_GRAVITY_CRIT)
-            cand[n++] = c;
-    }
+    for (int32_t at = 1; at <= counted; ++at)
+        m += meltOf[at];
     float d = m + b.OUTFLOW_VOLUME - b.POURED_VOLUME;
     if (d > 0.0f) {
         if (b.OUTFLOW_VOLUME < 1.1754944e-38f && f.INFLOW_RATE > 0.0f) {

@@ -1,10 +1,14 @@
 #include "compute/fill/balance.h"
 #include "compute/fill/fillbox_test.h"
 #include "compute/fill/fillrate.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <omp.h>
+#include <vector>
 
 using namespace tn::compute;
 using tn::compute::testkit::FillBox;
@@ -85,6 +89,41 @@ TEST(VOFCorrection, ExcessAndDeficitOnTheSurfaceCells) {
         EXPECT_GE(box.F[box.Cell(3, 3, 4)], FDONORMIN);
         EXPECT_EQ(box.F[box.Cell(3, 3, 3)], 1.0f); // full cells are no candidates
     }
+}
+
+// The correction's melt sum and its candidates are gathered on a team: in list order, so a
+// rough surface with cells of many sizes (graded differently along x, y and z) and some solid
+// cells gives the one-thread fractions, bit for bit, on eight threads.
+TEST(VOFCorrection, OneAndEightThreadsGiveTheSameBits) {
+    const ScopedTeamMinCells team(0); // a small box, through the team all the same
+    const int threads = omp_get_max_threads();
+    std::vector<float> result[2];
+    float error[2] = {0.0f, 0.0f};
+    for (int r = 0; r < 2; ++r) {
+        omp_set_num_threads(r == 0 ? 1 : 8);
+        BalanceBox box(14, 11, 9);
+        unsigned seed = 7;
+        const auto rnd = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
+        box.FillBy([&](int, int, int k) { return k < 5 ? 1.0f : (k <= 7 ? rnd() : 0.0f); });
+        for (int k = 1; k <= box.kmax; ++k)
+            for (int j = 1; j <= box.jmax; ++j)
+                for (int i = 1; i <= box.imax; ++i) {
+                    const int c = box.Cell(i, j, k);
+                    box.cellVol[c] = (0.5f + 0.1f * float(i)) * (0.7f + 0.03f * float(j)) * (0.9f + 0.2f * float(k));
+                    if (k == 6 && (i + 2 * j) % 5 == 0) box.solid[c] = 0.9f;
+                }
+        box.Relist();
+        Filling.INFLOW_RATE = 10.0f;
+        Balance.OUTFLOW_VOLUME = 1.0f;
+        Balance.POURED_VOLUME = float(box.InteriorMelt() - 3.0);
+        UpdateMeltVolumeBalance();
+        error[r] = Filling.VOL_ERROR;
+        result[r] = box.F;
+    }
+    omp_set_num_threads(threads);
+    EXPECT_EQ(std::memcmp(&error[0], &error[1], sizeof(float)), 0);
+    ASSERT_EQ(result[0].size(), result[1].size());
+    EXPECT_EQ(std::memcmp(result[0].data(), result[1].data(), sizeof(float) * result[0].size()), 0);
 }
 
 TEST(CloseFilledOutlets, VentOutletClosesOnlyAboveFull) {

@@ -5,6 +5,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
+#include "compute/state/teamsize.h"
 
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tn::compute {
 
@@ -28,6 +30,13 @@ inline int32_t NodeOf(int i, int j, int k) {
 inline int TypeOfNode(int32_t m) {
     return EntityType[EntityOfNode[m]];
 }
+
+// Scratch of the filling rate's melt sum, kept between steps.
+struct RateScratch {
+    std::vector<float> melt;
+    std::vector<int32_t> counts; // per thread, for TeamCompact
+};
+RateScratch gRate;
 
 // The inlet and device entities whose melt is not cavity filling, by the module switches.
 bool DeviceEntity(int type) {
@@ -232,21 +241,30 @@ void UpdateFillingRate() {
             f.CAVITY_VOLUME = cav;
         }
         // 3
-        // Summed in locals, in list order as before: the state's fields would be stored and
-        // read back every cell, since the compiler cannot tell them from the fields read here.
-        int32_t filled = 0;
-        float melt = 0.0f;
+        // The filled cells' melt volumes gathered on the team in list order (a device's as +0,
+        // which leaves a sum of non-negative terms as it was), then added in that order.
         const bool overCast = FlowSet.SolidCellObstacle == 1;
         const int32_t count = overCast ? FlowLists.NCASTCELL : FlowLists.CastCellCount;
-        for (int32_t e = 1; e <= count; ++e) {
-            const int32_t m = overCast ? NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e])
-                                       : NodeOf(CastCellI[e], CastCellJ[e], CastCellK[e]);
-            const int32_t n = GridToCell[m];
-            if (overCast ? EntityMaterial[EntityOfNode[m]] != 1 : CellState[n] < 0) continue;
-            if (F[n] < FMIN) continue;
-            ++filled;
-            if (!DeviceEntity(TypeOfNode(m))) melt += vol[n] * F[n];
-        }
+        const auto node = [overCast](int32_t e) {
+            return overCast ? NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e])
+                            : NodeOf(CastCellI[e], CastCellJ[e], CastCellK[e]);
+        };
+        if (gRate.melt.size() < size_t(std::max(count, 0)) + 1) gRate.melt.resize(size_t(std::max(count, 0)) + 1);
+        float* meltOf = gRate.melt.data();
+        const int32_t filled = TeamCompact(
+            count, gRate.counts,
+            [&](int32_t e) {
+                const int32_t m = node(e), n = GridToCell[m];
+                if (overCast ? EntityMaterial[EntityOfNode[m]] != 1 : CellState[n] < 0) return false;
+                return !(F[n] < FMIN);
+            },
+            [&](int32_t at, int32_t e) {
+                const int32_t m = node(e), n = GridToCell[m];
+                meltOf[at] = DeviceEntity(TypeOfNode(m)) ? 0.0f : vol[n] * F[n];
+            });
+        float melt = 0.0f;
+        for (int32_t at = 1; at <= filled; ++at)
+            melt += meltOf[at];
         f.NFILLED = filled;
         f.MELT_VOLUME = melt;
         // 4

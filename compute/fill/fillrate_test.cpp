@@ -2,12 +2,15 @@
 #include "compute/fill/fillbox_test.h"
 #include "compute/fill/fillrate.h"
 #include "compute/fill/gatecells.h"
+#include "compute/state/teamsize.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <omp.h>
 #include <string>
 #include <vector>
 
@@ -133,6 +136,34 @@ TEST(UpdateFillingRate, EndCodes) {
             EXPECT_EQ(Filling.FILL_END_TIME, float(RunTime()));
         }
     }
+}
+
+// The melt volume and the filled-cell count are gathered on a team in list order: a rough
+// surface over cells of many sizes gives the one-thread sum, bit for bit, on eight threads.
+TEST(UpdateFillingRate, OneAndEightThreadsGiveTheSameMeltVolume) {
+    const ScopedTeamMinCells team(0); // a small box, through the team all the same
+    const int threads = omp_get_max_threads();
+    float melt[2] = {0.0f, 0.0f};
+    int32_t filled[2] = {0, 0};
+    for (int r = 0; r < 2; ++r) {
+        omp_set_num_threads(r == 0 ? 1 : 8);
+        unsigned seed = 5;
+        const auto rnd = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
+        FillCase box([&](int, int, int k) { return k < 5 ? 1.0f : (k <= 8 ? rnd() * rnd() : 0.0f); });
+        for (int k = 1; k <= box.kmax; ++k)
+            for (int j = 1; j <= box.jmax; ++j)
+                for (int i = 1; i <= box.imax; ++i)
+                    box.cellVol[box.Cell(i, j, k)] =
+                        (0.5f + 0.1f * float(i)) * (0.7f + 0.03f * float(j)) * (0.9f + 0.2f * float(k));
+        Filling.CAVITY_VOLUME = 1e6f;
+        UpdateFillingRate();
+        melt[r] = Filling.MELT_VOLUME;
+        filled[r] = Filling.NFILLED;
+    }
+    omp_set_num_threads(threads);
+    EXPECT_GT(filled[0], 300);
+    EXPECT_EQ(filled[0], filled[1]);
+    EXPECT_EQ(std::memcmp(&melt[0], &melt[1], sizeof(float)), 0);
 }
 
 TEST(UpdateFillingRate, TransitionRunsOnceAndShutsTheGates) {

@@ -370,9 +370,9 @@ TEST(AirCells, FullyWettedCavityHasNoAirCellsAndUniformAirStays) {
     EXPECT_NEAR(h.temperature[h.model.G.Node(4, 5, 4)], 300.0f - s.ReferenceTemperature, 1e-3f);
 }
 
-// The air solve runs in one parallel region: on a team of three, with two blocks of sums per
-// parity, it gives the bits of one thread. Air cells between 100 and 400 °C lose heat to the
-// mould through their faces.
+// The air lists are made and the air solve runs on a team: on a team of three, with two blocks
+// of sums per parity, they give the bits of one thread. Air cells between 100 and 400 °C, every
+// seventh cast cell wet, lose heat to the mould through their faces.
 TEST(AirCells, ATeamGivesTheBitsOfOneThread) {
     const int threads = omp_get_max_threads();
     const ScopedTeamMinCells team(0);
@@ -386,7 +386,8 @@ TEST(AirCells, ATeamGivesTheBitsOfOneThread) {
         HeatScalars& s = h.model.S;
         s.TimeStep = 0.5f;
         s.HeatTolerance = 1e-7f;
-        std::fill(h.wetFlag.begin(), h.wetFlag.end(), int16_t{0});
+        for (std::size_t c = 0; c < h.wetFlag.size(); ++c)
+            h.wetFlag[c] = c % 7 == 3 ? int16_t{1} : int16_t{0};
         h.SetHtc(0, 2, 0.05f);
         for (int32_t n = 1; n <= h.model.G.NGRID; ++n)
             if (h.gridToCell[n] != 0) {
@@ -395,10 +396,10 @@ TEST(AirCells, ATeamGivesTheBitsOfOneThread) {
                 h.enthalpy[n] = h.capacity[n] * h.temperature[n];
             }
         CalResist(h.model);
+        omp_set_num_threads(nt);
         SetHeatAir(h.model);
         ASSERT_GT(h.model.W.AirNodesEvenCount, 2048);
         start = h.temperature;
-        omp_set_num_threads(nt);
         CalHeatAir_OMP(h.model);
         result[nt == 1 ? 0 : 1] = h.temperature;
     }

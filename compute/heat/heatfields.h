@@ -337,6 +337,7 @@ struct HeatWork {
     std::vector<float> AssemblyRows;
     std::vector<int32_t> LatentNodeList, AirNodesEven, AirNodesOdd;
     int32_t AirNodeCount = 0, AirNodesEvenCount = 0, AirNodesOddCount = 0;
+    std::vector<int32_t> AirListCounts; // per thread, for the team's compaction of those lists
     std::vector<uint8_t> Flux;                // per entity: a flux-limited channel (FluxChannels)
     std::vector<float> InvDX, InvDY, InvDZ;   // 1 / the cell widths, for the sweeps
     std::vector<int32_t> RedPlaneStart, BlackPlaneStart; // per plane, the first colour-list entry

@@ -331,16 +331,25 @@ void SetHeatAir(HeatModel& m) {
     if (w.LatentNodeList.size() < cap) w.LatentNodeList.resize(cap);
     if (w.AirNodesEven.size() < cap) w.AirNodesEven.resize(cap);
     if (w.AirNodesOdd.size() < cap) w.AirNodesOdd.resize(cap);
-    w.AirNodeCount = w.AirNodesEvenCount = w.AirNodesOddCount = 0;
-    for (int32_t q = 1; q <= g.NCAST; ++q) {
-        const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
-        if (m.L.WetFlag[g.GridToCell[g.Node(i, j, k)]] != 0) continue;
-        w.LatentNodeList[static_cast<std::size_t>(++w.AirNodeCount)] = q;
-        if ((i + j + k) % 2 != 0)
-            w.AirNodesOdd[static_cast<std::size_t>(++w.AirNodesOddCount)] = q;
-        else
-            w.AirNodesEven[static_cast<std::size_t>(++w.AirNodesEvenCount)] = q;
-    }
+    // The never-wetted cast cells in list order, then split by the parity of i + j + k in that
+    // order, each list made on the team.
+    int32_t* air = w.LatentNodeList.data();
+    const int16_t* wet = m.L.WetFlag;
+    w.AirNodeCount = TeamCompact(
+        g.NCAST, w.AirListCounts,
+        [&g, wet](int32_t q) { return wet[g.GridToCell[g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q])]] == 0; },
+        [air](int32_t at, int32_t q) { air[at] = q; });
+    const auto odd = [&g, air](int32_t l) {
+        const int32_t q = air[l];
+        return (g.CastCellI[q] + g.CastCellJ[q] + g.CastCellK[q]) % 2 != 0;
+    };
+    int32_t* oddList = w.AirNodesOdd.data();
+    int32_t* evenList = w.AirNodesEven.data();
+    w.AirNodesOddCount = TeamCompact(w.AirNodeCount, w.AirListCounts, odd,
+                                     [oddList, air](int32_t at, int32_t l) { oddList[at] = air[l]; });
+    w.AirNodesEvenCount = TeamCompact(
+        w.AirNodeCount, w.AirListCounts, [&odd](int32_t l) { return !odd(l); },
+        [evenList, air](int32_t at, int32_t l) { evenList[at] = air[l]; });
     std::vector<uint8_t>& flux = m.W.Flux; // kept between steps
     const StepRules r = RulesOf(m, flux);
     const bool cyclic = s.CyclicRun != 0;

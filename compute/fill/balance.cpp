@@ -21,7 +21,7 @@ inline int32_t NodeOf(int i, int j, int k) {
     return i + FieldSizes.IMAX * (j - 1) + FieldSizes.IJMAX * (k - 1);
 }
 
-// Scratch of the volume correction's melt sum, kept between steps.
+// Scratch of the volume balance's melt sums, kept between steps.
 struct VofScratch {
     std::vector<float> melt;
     std::vector<int32_t> counts; // per thread, for TeamCompact
@@ -252,17 +252,24 @@ void UpdateMeltVolumeBalance() {
     default:
         break;
     }
-    // 7
+    // 7: each entity's melt volumes gathered on the team, then added in node order.
     for (size_t k = 1; k < b.CastEntity.size(); ++k) {
         EntityRecord& e = Fill.Entities[size_t(b.CastEntity[k])];
         e.IsFull = 0;
         bool notFull = false;
-        float melt = 0.0f;
-        for (int32_t m : e.Nodes) {
-            const int32_t c = GridToCell[m];
+        const int32_t count = int32_t(e.Nodes.size());
+        if (gVof.melt.size() < size_t(count) + 1) gVof.melt.resize(size_t(count) + 1);
+        float* meltOf = gVof.melt.data();
+        const int32_t* nodes = e.Nodes.data();
+#pragma omp parallel for schedule(static) reduction(|| : notFull) if (RunParallel(count))
+        for (int32_t q = 0; q < count; ++q) {
+            const int32_t c = GridToCell[nodes[q]];
             notFull = notFull || F[c] < FFULL;
-            melt += F[c] * vol[c];
+            meltOf[q] = F[c] * vol[c];
         }
+        float melt = 0.0f;
+        for (int32_t q = 0; q < count; ++q)
+            melt += meltOf[q];
         if (!notFull) {
             e.IsFull = e.WasFull = 1;
             e.MeltVolume = e.Volume;

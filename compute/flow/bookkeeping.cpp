@@ -111,8 +111,9 @@ void CarryIntoTeam(const FieldList& list, int32_t count) {
         for (int32_t e = 1; e <= count; ++e) {
             value[e] = WeightedMean(x, e);
         }
-        // In list order, as before; its barrier keeps `value` until it is written back.
-#pragma omp single
+        // The list's cells are distinct, so the writes need no order; its barrier keeps `value`
+        // until every thread has written its part back.
+#pragma omp for schedule(static)
         for (int32_t e = 1; e <= count; ++e) {
             const int32_t n = gScratch.node[e];
             x.field[x.perNode ? n : GridToCell[n]] = value[e];
@@ -350,17 +351,25 @@ void RebuildFluidLists() {
 void CarryCellCentredVelocities() {
     const int32_t nf = FlowLists.FluidCellCount;
     gScratch.Reserve(static_cast<size_t>(nf));
-    int32_t count = 0;
-    for (int32_t l = 1; l <= nf; ++l) {
-        const int32_t n = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]);
-        if (!NewlyWet(GridToCell[n])) continue;
-        float w[6], sum = 0.0f;
-        InflowWeights(n, w);
-        for (float x : w) sum += x;
-        if (sum <= 0.0f) continue;
-        gScratch.node[++count] = n;
-        for (int s = 0; s < 6; ++s) gScratch.weight[6 * count + s] = w[s];
-    }
+    // The newly wet cells with some inflow, in list order on any thread count.
+    const auto node = [](int32_t l) { return NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]); };
+    const int32_t count = TeamCompact(
+        nf, gScratch.counts,
+        [node](int32_t l) {
+            const int32_t n = node(l);
+            if (!NewlyWet(GridToCell[n])) return false;
+            float w[6], sum = 0.0f;
+            InflowWeights(n, w);
+            for (float x : w) sum += x;
+            return !(sum <= 0.0f);
+        },
+        [node](int32_t at, int32_t l) {
+            const int32_t n = node(l);
+            float w[6];
+            InflowWeights(n, w);
+            gScratch.node[at] = n;
+            for (int s = 0; s < 6; ++s) gScratch.weight[6 * at + s] = w[s];
+        });
     FieldList l;
     l.Add(CellCenterU, false);
     l.Add(CellCenterV, false);

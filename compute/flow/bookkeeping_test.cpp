@@ -97,6 +97,7 @@ TEST(SetNewVar, AWetCellWithNoInflowAndNoMarkedNeighbourTakesItsWetNeighboursMea
 }
 
 TEST(Chkfield, ListsWetFlagsEmptyCellsAndCellCentredInflow) {
+    const ScopedTeamMinCells team(0);  // the newly wet cells listed and carried on the team
     WetBox box(4, 3, 3);
     for (int n = 1; n <= box.ngrid; ++n)
         if (box.entityOfNode[n] == 1) box.F[n] = box.fold[n] = 1.0f;

@@ -14,8 +14,9 @@
 //   min_bytes_per_step_node the bytes a step must move at least (model below), per grid node
 //   kernel_GBs, triad_share that traffic per second, and its share of the triad bandwidth
 //   heat_iterating_share    the share of the timed steps the heat solves spent iterating
-//   sweep_GBs, sweep_triad_share  the iterations' least traffic over that time alone, and its
-//                           share of the triad (the sweep's own speed, without the step's passes)
+//   sweep_GBs, sweep_triad_share  solidification only: the iterations' least traffic over that
+//                           time alone, and its share of the triad (the sweep's own speed,
+//                           without the step's passes)
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
 // beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
 // memory cannot hold is skipped with a message, never reported with a partial figure.
@@ -227,11 +228,14 @@ void BM_Scale(benchmark::State& state) {
         bytesPerSecond += kHeatIterationBytes * heatIt * nodeSteps;
         state.counters["heat_node_steps_per_s"] = nodeSteps;
         state.counters["heat_it_per_step"] = heatIt;
-        // The iterations alone: their least traffic over the time spent in them.
+        // The iterations alone: their least traffic over the time spent in them. Only where
+        // every node is swept: a filling step's solve passes over the held far mould.
         const double iterating = g_window.iterating1 - g_window.iterating0;
         state.counters["heat_iterating_share"] = iterating / s;
-        sweepGBs = iterating > 0 ? kHeatIterationBytes * heatIt * ngrid * steps / iterating / 1e9 : 0.0;
-        state.counters["sweep_GBs"] = sweepGBs;
+        if (stage == 1) {
+            sweepGBs = iterating > 0 ? kHeatIterationBytes * heatIt * ngrid * steps / iterating / 1e9 : 0.0;
+            state.counters["sweep_GBs"] = sweepGBs;
+        }
         state.counters["solid_from"] = g_window.solid0, state.counters["solid_to"] = g_window.solid1;
     }
     if (flow) {
@@ -250,7 +254,7 @@ void BM_Scale(benchmark::State& state) {
     state.counters["kernel_GBs"] = gbs;
     state.counters["triad_GBs"] = triad;
     state.counters["triad_share"] = triad > 0 ? gbs / triad : 0.0;
-    if (heat) state.counters["sweep_triad_share"] = triad > 0 ? sweepGBs / triad : 0.0;
+    if (stage == 1) state.counters["sweep_triad_share"] = triad > 0 ? sweepGBs / triad : 0.0;
     state.counters["peak_rss_per_cell"] = peak > 0 ? static_cast<double>(peak) / ngrid : 0.0;
 }
 

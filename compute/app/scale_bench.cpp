@@ -88,14 +88,14 @@ void TimedInterrupt() {
         g_window.t0 = std::chrono::steady_clock::now();
         g_window.pressure0 = SolverRun.PressureIterationTotal;
         g_window.heat0 = SolverRun.HeatIterationTotal;
-        g_window.iterating0 = HeatIterationSeconds();
+        g_window.iterating0 = HeatIterationSeconds().load();
         g_window.fill0 = SolverRun.FillingRate, g_window.solid0 = SolverRun.SolidifiedFraction;
     } else if (step == g_openStep + kTimedSteps) {
         g_window.t1 = std::chrono::steady_clock::now();
         g_window.steps = kTimedSteps;
         g_window.pressure1 = SolverRun.PressureIterationTotal;
         g_window.heat1 = SolverRun.HeatIterationTotal;
-        g_window.iterating1 = HeatIterationSeconds();
+        g_window.iterating1 = HeatIterationSeconds().load();
         g_window.fill1 = SolverRun.FillingRate, g_window.solid1 = SolverRun.SolidifiedFraction;
         InterruptRequest = TQ_EXIT;
     }

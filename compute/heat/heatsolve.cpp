@@ -14,8 +14,8 @@
 
 namespace tn::compute {
 
-double& HeatIterationSeconds() {
-    static double seconds = 0.0;
+std::atomic<double>& HeatIterationSeconds() {
+    static std::atomic<double> seconds{0.0};
     return seconds;
 }
 

@@ -35,7 +35,8 @@ namespace tn::compute::heatkernel {
 
 inline std::chrono::steady_clock::time_point IterationClock() { return std::chrono::steady_clock::now(); }
 inline void AddIterationTime(std::chrono::steady_clock::time_point since) {
-    HeatIterationSeconds() += std::chrono::duration<double>(IterationClock() - since).count();
+    HeatIterationSeconds().fetch_add(std::chrono::duration<double>(IterationClock() - since).count(),
+                                     std::memory_order_relaxed);
 }
 
 // Blocks of kBlock list entries over entries 1..n.

@@ -299,7 +299,7 @@ struct PlainRow {
     const float* fx;
     const float* fy;
     const float* fz;
-    PlainRow(HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int j, int k) {
+    PlainRow(const HeatGrid& g, const HeatLinks& l, const InverseWidths& inv, int j, int k) {
         const int32_t row = g.Node(0, j, k);
         im = g.IMAX;
         ij = g.IJMAX;
@@ -659,51 +659,40 @@ bool PrepareGridPlane(const HeatGrid& g, const Prep& prep, const uint8_t* active
     return true;
 }
 
-// Plain nodes first, first + 2, ... (count of them) of one row of one colour, their changes into
+// Plain nodes first, first + 2, ... (count of them) of row r of one colour, their changes into
 // ch[0..count): the update of RelaxNode with the links of ScaledFaces and the sum of FaceLayout,
 // the same operations in the same order on the same operands. A node reads only the other
 // colour, so the lanes do not depend on each other: vectorised, each lane with the scalar
 // operations (no fused multiply-add on this target, so the bits are the same).
-struct PlainSweepRow {
-    float* T;
-    const float* src;
-    const float* cm;
-    const float* dg;
-    const float* fx;
-    const float* fy;
-    const float* fz;
-    const float* rx;
-    std::ptrdiff_t im, ij;
-    float ry, rz, thdt, omega;
-    [[gnu::always_inline]] void Run(int first, int count, float* ch) const {
-        float* t0 = T + first;
-        const float* s0 = src + first;
-        const float* c0 = cm + first;
-        const float* d0 = dg + first;
-        const float* x0 = fx + first;
-        const float* y0 = fy + first;
-        const float* z0 = fz + first;
-        const float* r0 = rx + first;
-        const std::ptrdiff_t im = this->im, ij = this->ij;
-        const float ry = this->ry, rz = this->rz, thdt = this->thdt, omega = this->omega;
+[[gnu::always_inline]] inline void PlainSweepRun(const PlainRow& r, int first, int count, float* ch, float thdt,
+                                                 float omega) {
+    float* t0 = r.T + first;
+    const float* s0 = r.src + first;
+    const float* c0 = r.cm + first;
+    const float* d0 = r.dg + first;
+    const float* x0 = r.fx + first;
+    const float* y0 = r.fy + first;
+    const float* z0 = r.fz + first;
+    const float* r0 = r.rx + first;
+    const std::ptrdiff_t im = r.im, ij = r.ij;
+    const float ry = r.ry, rz = r.rz;
 #pragma omp simd
-        for (int x = 0; x < count; ++x) {
-            const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
-            float* t = t0 + o;
-            const float r = r0[o];
-            const float a0 = x0[o] * r, a1 = x0[o + 1] * r, a2 = y0[o] * ry, a3 = y0[o + im] * ry, a4 = z0[o] * rz,
-                        a5 = z0[o + ij] * rz;
-            const float sigma = a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
-            const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
-            *t += omega * dT;
-            ch[x] = std::fabs(dT);
-        }
+    for (int x = 0; x < count; ++x) {
+        const std::ptrdiff_t o = 2 * static_cast<std::ptrdiff_t>(x);
+        float* t = t0 + o;
+        const float w = r0[o];
+        const float a0 = x0[o] * w, a1 = x0[o + 1] * w, a2 = y0[o] * ry, a3 = y0[o + im] * ry, a4 = z0[o] * rz,
+                    a5 = z0[o + ij] * rz;
+        const float sigma = a1 * t[1] + a5 * t[ij] + a0 * t[-1] + a4 * t[-ij] + a3 * t[im] + a2 * t[-im];
+        const float dT = (sigma * thdt + s0[o]) / (c0[o] - d0[o] * thdt) - *t;
+        *t += omega * dT;
+        ch[x] = std::fabs(dT);
     }
-};
+}
 
 // The plain nodes of plane k of one colour (nodes of `parity`), in grid order, their changes
 // into the list entries from q on (one entry per listed node, in grid order), run by run of
-// plain nodes (PlainSweepRow). A row whose nodes are all plain (rows[j], as PrepareGridPlane
+// plain nodes (PlainSweepRun). A row whose nodes are all plain (rows[j], as PrepareGridPlane
 // gives it) is one run with no class to read.
 [[gnu::noinline]] inline void GridPlainPlane(const HeatGrid& g, const HeatLinks& l, const InverseWidths& inv,
                                              const uint8_t* cls, const uint8_t* rows, int k, int parity, int32_t q,
@@ -711,13 +700,11 @@ struct PlainSweepRow {
     const int imax = g.IMAX;
     for (int j = 2; j <= g.JMAX - 1; ++j) {
         const int32_t row = g.Node(0, j, k);
-        const PlainSweepRow r{g.Temperature + row, g.HeatSource + row, g.EffectiveHeatCapacity + row,
-                              g.HeatDiagonal + row, l.FaceHtcX + row, l.FaceHtcY + row, l.FaceHtcZ + row, inv.x,
-                              g.IMAX, g.IJMAX, inv.y[j], inv.z[k], thdt, omega};
+        const PlainRow r(g, l, inv, j, k);
         const int first = 2 + ((j + k + parity) & 1);
         if (rows[j] != 0) {
             const int count = first <= imax - 1 ? (imax - 1 - first) / 2 + 1 : 0;
-            r.Run(first, count, change + q);
+            PlainSweepRun(r, first, count, change + q, thdt, omega);
             q += count;
             continue;
         }
@@ -733,7 +720,7 @@ struct PlainSweepRow {
             while (end <= imax - 1 && c[end] == kPlainNode)
                 end += 2;
             const int count = (end - i) / 2;
-            r.Run(i, count, change + q);
+            PlainSweepRun(r, i, count, change + q, thdt, omega);
             q += count;
             i = end;
         }

@@ -846,14 +846,14 @@ class Recovery(Base):
         xvfb = shutil.which('Xvfb')
         if not xvfb:
             self.skipTest('no Xvfb')
-        display = ':%d' % (90 + os.getpid() % 100)
-        server = subprocess.Popen([xvfb, display, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                                  stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display and names it once it listens: a number of the test's own
+        # could be another test's display, whose end would take this program's display with it.
+        server = subprocess.Popen([xvfb, '-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
-            x_socket = '/tmp/.X11-unix/X' + display[1:]
-            deadline = time.time() + 30
-            while not os.path.exists(x_socket) and server.poll() is None and time.time() < deadline:
-                time.sleep(0.02)
+            number = server.stdout.readline().strip()
+            self.assertTrue(number.isdigit(), 'Xvfb gave no display')
+            display = ':' + number
             setup = copy_demo('fill20', os.path.join(self.home, 'x'), '20', '--run-mode', '1', '--cell-sizes',
                               '20,15,10')
             queue = os.path.join(self.home, 'x.qrd')
@@ -868,6 +868,7 @@ class Recovery(Base):
         finally:
             server.terminate()
             server.wait()
+            server.stdout.close()
 
     def test_headless_batch_without_a_display_ends_with_its_batch(self):
         setup = copy_demo('fill20', os.path.join(self.home, 'y'), '20', '--run-mode', '1', '--cell-sizes', '20,15,10')

@@ -748,12 +748,14 @@ class Tnsetup(unittest.TestCase):
     def test_view_rotation_tool_step_angle_dialog_under_a_display(self):
         if not shutil.which("Xvfb"):
             self.skipTest("no Xvfb")
-        display = ":%d" % (90 + os.getpid() % 50)
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1400x1000x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display and names it once it listens: a number of the test's own
+        # could be another test's display.
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1400x1000x24", "-nolisten", "tcp"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
-            import time
-            time.sleep(1.0)
+            number = xvfb.stdout.readline().strip()
+            self.assertTrue(number.isdigit(), "Xvfb gave no display")
+            display = ":" + number
             steps = ["shot without", "command 61634", "sleep 100", "shot with"]
             log, shots = self.view_run(steps, env={"DISPLAY": display})
             box = ImageChops.difference(shots["without"], shots["with"]).getbbox()
@@ -771,6 +773,7 @@ class Tnsetup(unittest.TestCase):
         finally:
             xvfb.terminate()
             xvfb.wait()
+            xvfb.stdout.close()
 
     def test_without_a_home_folder_the_program_does_not_start(self):
         """Without HOME and without an entry in the user database there is no home folder: the

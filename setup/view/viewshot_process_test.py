@@ -110,11 +110,14 @@ class ViewShot(unittest.TestCase):
         """The view draws without a display; with one (Xvfb) it draws the same picture."""
         if not shutil.which('Xvfb'):
             self.skipTest('no Xvfb')
-        display = ':%d' % (90 + os.getpid() % 100)
-        xvfb = subprocess.Popen(['Xvfb', display, '-screen', '0', '640x480x24', '-nolisten', 'tcp'],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Xvfb picks a free display and names it once it listens: a number of the test's own
+        # could be another test's display.
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', '1', '-screen', '0', '640x480x24', '-nolisten', 'tcp'],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
-            time.sleep(1.0)
+            number = xvfb.stdout.readline().strip()
+            self.assertTrue(number.isdigit(), 'Xvfb gave no display')
+            display = ':' + number
             pics = []
             for env in (dict(os.environ, DISPLAY=display), {k: v for k, v in os.environ.items() if k != 'DISPLAY'}):
                 bmp = self.out('display%d.bmp' % len(pics))
@@ -125,6 +128,7 @@ class ViewShot(unittest.TestCase):
         finally:
             xvfb.terminate()
             xvfb.wait()
+            xvfb.stdout.close()
 
     def test_failed_write_is_reported(self):
         rc, _, err = run('-size', 64, 64, '-stl', self.box, '-out', os.path.join(self.dir, 'no', 'such', 'x.bmp'))

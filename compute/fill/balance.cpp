@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace tn::compute {
 
@@ -22,11 +21,7 @@ inline int32_t NodeOf(int i, int j, int k) {
 }
 
 // Scratch of the volume balance's melt sums, kept between steps.
-struct VofScratch {
-    std::vector<float> melt;
-    std::vector<int32_t> counts; // per thread, for TeamCompact
-};
-VofScratch gVof;
+ListSumScratch gVof;
 
 // The ghost and inner node of outlet face d at in-face nodes (a, b), the face-code entry and
 // the face's area.
@@ -258,8 +253,8 @@ void UpdateMeltVolumeBalance() {
         e.IsFull = 0;
         bool notFull = false;
         const int32_t count = int32_t(e.Nodes.size());
-        if (gVof.melt.size() < size_t(count) + 1) gVof.melt.resize(size_t(count) + 1);
-        float* meltOf = gVof.melt.data();
+        if (gVof.value.size() < size_t(count) + 1) gVof.value.resize(size_t(count) + 1);
+        float* meltOf = gVof.value.data();
         const int32_t* nodes = e.Nodes.data();
 #pragma omp parallel for schedule(static) reduction(|| : notFull) if (RunParallel(count))
         for (int32_t q = 0; q < count; ++q) {
@@ -290,15 +285,15 @@ void VOFCorrection() {
     // The cast's melt volumes and the correction's candidates gathered on the team in list
     // order; the volumes then added in that order.
     const int32_t ncast = FlowLists.NCASTCELL;
-    if (gVof.melt.size() < size_t(std::max(ncast, 0)) + 1) gVof.melt.resize(size_t(std::max(ncast, 0)) + 1);
-    float* meltOf = gVof.melt.data();
     const auto nodeOf = [](int32_t e) { return NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e]); };
-    const int32_t counted = TeamCompact(
-        ncast, gVof.counts, [&](int32_t e) { return EntityType[EntityOfNode[nodeOf(e)]] != 16; },
-        [&](int32_t at, int32_t e) {
+    int32_t counted = 0;
+    const float m = TeamListSum(
+        ncast, gVof, [&](int32_t e) { return EntityType[EntityOfNode[nodeOf(e)]] != 16; },
+        [&](int32_t e) {
             const int32_t c = GridToCell[nodeOf(e)];
-            meltOf[at] = F[c] * vol[c];
-        });
+            return F[c] * vol[c];
+        },
+        counted);
     const float crit = b.FS_GRAVITY_CRIT;
     const int32_t n = TeamCompact(
         ncast, gVof.counts,
@@ -309,9 +304,6 @@ void VOFCorrection() {
                    SolidFraction[c] < crit;
         },
         [&](int32_t at, int32_t e) { cand[at - 1] = GridToCell[nodeOf(e)]; });
-    float m = 0.0f;
-    for (int32_t at = 1; at <= counted; ++at)
-        m += meltOf[at];
     float d = m + b.OUTFLOW_VOLUME - b.POURED_VOLUME;
     if (d > 0.0f) {
         if (b.OUTFLOW_VOLUME < 1.1754944e-38f && f.INFLOW_RATE > 0.0f) {

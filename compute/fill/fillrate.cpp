@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace tn::compute {
 
@@ -32,11 +31,7 @@ inline int TypeOfNode(int32_t m) {
 }
 
 // Scratch of the filling rate's melt sum, kept between steps.
-struct RateScratch {
-    std::vector<float> melt;
-    std::vector<int32_t> counts; // per thread, for TeamCompact
-};
-RateScratch gRate;
+ListSumScratch gRate;
 
 // The inlet and device entities whose melt is not cavity filling, by the module switches.
 bool DeviceEntity(int type) {
@@ -249,22 +244,19 @@ void UpdateFillingRate() {
             return overCast ? NodeOf(CastCellListI[e], CastCellListJ[e], CastCellListK[e])
                             : NodeOf(CastCellI[e], CastCellJ[e], CastCellK[e]);
         };
-        if (gRate.melt.size() < size_t(std::max(count, 0)) + 1) gRate.melt.resize(size_t(std::max(count, 0)) + 1);
-        float* meltOf = gRate.melt.data();
-        const int32_t filled = TeamCompact(
-            count, gRate.counts,
+        int32_t filled = 0;
+        const float melt = TeamListSum(
+            count, gRate,
             [&](int32_t e) {
                 const int32_t m = node(e), n = GridToCell[m];
                 if (overCast ? EntityMaterial[EntityOfNode[m]] != 1 : CellState[n] < 0) return false;
                 return !(F[n] < FMIN);
             },
-            [&](int32_t at, int32_t e) {
+            [&](int32_t e) {
                 const int32_t m = node(e), n = GridToCell[m];
-                meltOf[at] = DeviceEntity(TypeOfNode(m)) ? 0.0f : vol[n] * F[n];
-            });
-        float melt = 0.0f;
-        for (int32_t at = 1; at <= filled; ++at)
-            melt += meltOf[at];
+                return DeviceEntity(TypeOfNode(m)) ? 0.0f : vol[n] * F[n];
+            },
+            filled);
         f.NFILLED = filled;
         f.MELT_VOLUME = melt;
         // 4

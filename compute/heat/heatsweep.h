@@ -1112,12 +1112,6 @@ template <class Listable, class Node> void SequentialIterate(HeatModel& m, Lista
     s.HeatIterationTotal += s.HeatIterations;
 }
 
-// The Jacobi iteration of the filling steps: every interior node from the previous iterate
-// of its neighbours, all terms at the new level, no relaxation; judged on the wetted cast
-// nodes, stopping when sqrt(count·ΣΔT²) <= HeatTolerance·0.001·Σ|T + Tref|, on a stall, after
-// more than five turns of direction or beyond HeatMaxIterations. Fixed nodes are held first.
-// With `far` (FarMould), the far mould nodes are left as they are on a holding step and solved
-// over the time they were held (`far.dt`) otherwise; without it every node steps by TimeStep.
 // One Jacobi update of the active plain mould nodes i0..i1 − 1 of row j, plane k (a node of an
 // entity that is not cast, in a solve with no channel rule, no held neighbours and the widths'
 // inverses formed): the node-by-node update's operations in the same order on the same operands
@@ -1149,6 +1143,12 @@ inline void JacobiPlainRun(HeatGrid& g, const HeatLinks& l, const InverseWidths&
     }
 }
 
+// The Jacobi iteration of the filling steps: every interior node from the previous iterate
+// of its neighbours, all terms at the new level, no relaxation; judged on the wetted cast
+// nodes, stopping when sqrt(count·ΣΔT²) <= HeatTolerance·0.001·Σ|T + Tref|, on a stall, after
+// more than five turns of direction or beyond HeatMaxIterations. Fixed nodes are held first.
+// With `far` (FarMould), the far mould nodes are left as they are on a holding step and solved
+// over the time they were held (`far.dt`) otherwise; without it every node steps by TimeStep.
 template <class Layout, class Terms>
 void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = FarMouldStep{}) {
     HeatGrid& g = m.G;

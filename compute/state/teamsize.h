@@ -119,6 +119,27 @@ int32_t TeamCompact(int32_t n, std::vector<int32_t>& counts, const Keep& keep, c
     return total;
 }
 
+// Scratch of TeamListSum, kept by the caller between calls.
+struct ListSumScratch {
+    std::vector<float> value;
+    std::vector<int32_t> counts; // per thread, for TeamCompact
+};
+
+// The single-precision sum of value(e) over the entries e of 1..n with keep(e), added in list
+// order on the calling thread (so its bits are the one thread's), the values gathered on the
+// team by TeamCompact; `kept` takes their number.
+template <class Keep, class Value>
+float TeamListSum(int32_t n, ListSumScratch& s, const Keep& keep, const Value& value, int32_t& kept) {
+    const std::size_t need = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    if (s.value.size() < need) s.value.resize(need);
+    float* v = s.value.data();
+    kept = TeamCompact(n, s.counts, keep, [&value, v](int32_t at, int32_t e) { v[at] = value(e); });
+    float sum = 0.0f;
+    for (int32_t at = 1; at <= kept; ++at)
+        sum += v[at];
+    return sum;
+}
+
 // Sets the threshold for its lifetime.
 struct ScopedTeamMinCells {
     int32_t saved;

@@ -6,7 +6,8 @@
 // beside BM_Triad, the memory bandwidth measured in the same run. BM_DemoFilling times the demo's
 // filling phase alone (the cast's flow with the heat of cast and mould, the run ending when the
 // cavity is full) on 1, 2 and 4 threads. The benchmark starts itself with the solver's thread
-// wait policy, so its in-process figures are the program's. Built by CI, run by hand.
+// wait policy, so its in-process figures are the program's. Each run also prints steal_share: the
+// share of its time the hypervisor gave the processors to other guests. Built by CI, run by hand.
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,7 @@ std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs
 
 // One whole run of `project` in process on `threads` threads (0: every core), headless (no
 // display, as a compute server); its exit status, the wall seconds in `seconds`.
-int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
+int RunInProcess(const std::string& project, double* seconds, int threads = 0, double* steal = nullptr) {
     InstallCountedRun();
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
@@ -111,9 +113,11 @@ int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     int argc = static_cast<int>(words.size());
+    const CoreClock c0 = ReadCoreClock();
     const auto t0 = std::chrono::steady_clock::now();
     const int status = TncomputeMain(argc, argv.data(), nullptr);
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (steal) *steal = StealShare(c0, ReadCoreClock());
     return status;
 }
 
@@ -122,10 +126,12 @@ int RunInProcess(const std::string& project, double* seconds, int threads = 0) {
 bool TimedRuns(benchmark::State& state, const std::string& project, const fs::path& folder, int threads,
                double* seconds) {
     int status = -1;
+    double steal = 0.0;
     for (auto _ : state) {
-        status = RunInProcess(project, seconds, threads);
+        status = RunInProcess(project, seconds, threads, &steal);
         state.SetIterationTime(*seconds);
     }
+    state.counters["steal_share"] = steal;
     std::error_code ec;
     fs::remove_all(folder, ec);
     if (status == 0) return true;
@@ -318,10 +324,20 @@ void BM_DemoContention(benchmark::State& state) {
     ::unsetenv("WAYLAND_DISPLAY");
     std::string four;
     for (int c : cores) four += (four.empty() ? "" : ",") + std::to_string(c);
-    double alone = -1.0, shared = -1.0;
+    double alone = -1.0, shared = -1.0, aloneSteal = 0.0, sharedSteal = 0.0;
+    // The hypervisor's share of the processors each run was pinned to.
+    auto clockOf = [](const std::vector<int>& on) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c : on) CPU_SET(c, &set);
+        std::ifstream stat("/proc/stat");
+        return CoreClockFrom(stat, set);
+    };
     for (auto _ : state) {
+        CoreClock c0 = clockOf({cores[0]});
         alone = TimedSolverRun(project, std::to_string(cores[0]), 1, &why);
         if (alone < 0) break;
+        aloneSteal = StealShare(c0, clockOf({cores[0]}));
         std::vector<pid_t> busy;
         for (int c : cores)
             if (const pid_t p = StartBusy(c)) busy.push_back(p);
@@ -330,7 +346,9 @@ void BM_DemoContention(benchmark::State& state) {
             why = "the busy processes did not start (taskset)";
             break;
         }
+        c0 = clockOf(cores);
         shared = TimedSolverRun(project, four, 4, &why);
+        sharedSteal = StealShare(c0, clockOf(cores));
         StopBusy(busy);
         if (shared < 0) break;
         state.SetIterationTime(shared);
@@ -344,6 +362,8 @@ void BM_DemoContention(benchmark::State& state) {
     state.counters["free_core1_s"] = alone;
     state.counters["busy_core4_s"] = shared;
     state.counters["ratio"] = shared / alone;
+    state.counters["free_steal_share"] = aloneSteal;
+    state.counters["busy_steal_share"] = sharedSteal;
 }
 BENCHMARK(BM_DemoContention)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

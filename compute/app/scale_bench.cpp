@@ -18,6 +18,8 @@
 //                           time alone, and its share of the triad (the sweep's own speed,
 //                           without the step's passes)
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
+//   steal_share             the share of the timed steps the hypervisor gave this process's
+//                           processors to other guests (a busy host stalls every barrier)
 // beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
 // memory cannot hold is skipped with a message, never reported with a partial figure.
 // Built by CI, run by hand; see compute/app/BENCHMARKS.md.
@@ -67,6 +69,7 @@ struct Window {
     std::chrono::steady_clock::time_point t0, t1;
     int64_t pressure0 = 0, pressure1 = 0, heat0 = 0, heat1 = 0;
     double iterating0 = 0, iterating1 = 0;
+    CoreClock clock0, clock1;
     float fill0 = 0, fill1 = 0, solid0 = 0, solid1 = 0;
 };
 Window g_window;
@@ -89,6 +92,7 @@ void TimedInterrupt() {
         g_window.pressure0 = SolverRun.PressureIterationTotal;
         g_window.heat0 = SolverRun.HeatIterationTotal;
         g_window.iterating0 = HeatIterationSeconds().load();
+        g_window.clock0 = ReadCoreClock();
         g_window.fill0 = SolverRun.FillingRate, g_window.solid0 = SolverRun.SolidifiedFraction;
     } else if (step == g_openStep + kTimedSteps) {
         g_window.t1 = std::chrono::steady_clock::now();
@@ -96,6 +100,7 @@ void TimedInterrupt() {
         g_window.pressure1 = SolverRun.PressureIterationTotal;
         g_window.heat1 = SolverRun.HeatIterationTotal;
         g_window.iterating1 = HeatIterationSeconds().load();
+        g_window.clock1 = ReadCoreClock();
         g_window.fill1 = SolverRun.FillingRate, g_window.solid1 = SolverRun.SolidifiedFraction;
         InterruptRequest = TQ_EXIT;
     }
@@ -220,6 +225,7 @@ void BM_Scale(benchmark::State& state) {
     state.counters["NCELL"] = ncell;
     state.counters["NGRID"] = ngrid;
     state.counters["step_ms"] = 1000.0 * s / steps;
+    state.counters["steal_share"] = StealShare(g_window.clock0, g_window.clock1);
     // The least traffic of the timed steps, per second: the heat over every grid node, the flow
     // over the cast cells.
     double bytesPerSecond = 0.0, sweepGBs = 0.0;

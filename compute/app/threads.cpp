@@ -51,15 +51,15 @@ inline void SpinTurn(const volatile int* flag) {
 #endif
 }
 
-// Per processor of /proc/stat: the jiffies it was busy and in all.
+// Per processor of /proc/stat: the jiffies it was busy, stolen and in all.
 struct CpuTimes {
-    std::vector<unsigned long long> busy, total;
+    std::vector<unsigned long long> busy, steal, total;
 };
-CpuTimes ReadCpuTimes(int count) {
+CpuTimes ParseCpuTimes(std::istream& stat, int count) {
     CpuTimes t;
     t.busy.assign(static_cast<std::size_t>(count), 0);
+    t.steal.assign(static_cast<std::size_t>(count), 0);
     t.total.assign(static_cast<std::size_t>(count), 0);
-    std::ifstream stat("/proc/stat");
     std::string line;
     while (std::getline(stat, line)) {
         if (line.rfind("cpu", 0) != 0 || line.size() < 4 || line[3] < '0' || line[3] > '9') continue;
@@ -76,8 +76,13 @@ CpuTimes ReadCpuTimes(int count) {
             all += x;
         t.total[static_cast<std::size_t>(cpu)] = all;
         t.busy[static_cast<std::size_t>(cpu)] = all - v[3] - v[4];
+        t.steal[static_cast<std::size_t>(cpu)] = v[7];
     }
     return t;
+}
+CpuTimes ReadCpuTimes(int count) {
+    std::ifstream stat("/proc/stat");
+    return ParseCpuTimes(stat, count);
 }
 
 } // namespace
@@ -102,6 +107,30 @@ double BusyCoresNow(std::chrono::milliseconds window) {
         busy += static_cast<double>(b.busy[i] - a.busy[i]) / static_cast<double>(total);
     }
     return any ? busy : -1.0;
+}
+
+CoreClock CoreClockFrom(std::istream& stat, const cpu_set_t& cores) {
+    const CpuTimes t = ParseCpuTimes(stat, CPU_SETSIZE);
+    CoreClock c;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &cores)) continue;
+        c.total += t.total[static_cast<std::size_t>(cpu)];
+        c.steal += t.steal[static_cast<std::size_t>(cpu)];
+    }
+    return c;
+}
+
+CoreClock ReadCoreClock() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return {};
+    std::ifstream stat("/proc/stat");
+    return CoreClockFrom(stat, set);
+}
+
+double StealShare(const CoreClock& a, const CoreClock& b) {
+    if (b.total <= a.total || b.steal < a.steal) return 0.0;
+    return static_cast<double>(b.steal - a.steal) / static_cast<double>(b.total - a.total);
 }
 
 long long SpinCountFor(double microseconds) {

@@ -18,6 +18,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
+#include <sched.h>
 #include <string>
 
 namespace tn::compute {
@@ -38,6 +40,19 @@ constexpr int kLoadWindowMs = 50;
 // How many of the cores this process may use other work kept busy over `window` (the sum of
 // their busy shares, from /proc/stat); negative when that cannot be read.
 double BusyCoresNow(std::chrono::milliseconds window);
+
+// Jiffies of the processors this process may use, from /proc/stat: in all, and those a
+// hypervisor gave to other guests instead ("steal"). On a virtual machine whose host is busy a
+// team waits at every barrier for the thread whose processor was taken, so a timing means little
+// without it. Zeros where /proc/stat cannot be read.
+struct CoreClock {
+    unsigned long long total = 0, steal = 0;
+};
+CoreClock ReadCoreClock();
+// The same from the text of /proc/stat, over the processors in `cores`.
+CoreClock CoreClockFrom(std::istream& stat, const cpu_set_t& cores);
+// The share of the time from `a` to `b` that the hypervisor took; 0 when no time passed.
+double StealShare(const CoreClock& a, const CoreClock& b);
 
 // The GOMP_SPINCOUNT (turns of libgomp's pause loop) that spins about `microseconds` here.
 long long SpinCountFor(double microseconds);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <cstdlib>
+#include <sstream>
 
 namespace tn::compute {
 namespace {
@@ -60,6 +61,35 @@ TEST(SpinCount, BusyCoresAreAShareOfTheCoresThisProcessMayUse) {
     const double busy = BusyCoresNow(std::chrono::milliseconds(20));
     ASSERT_GE(busy, 0.0) << "/proc/stat unreadable";
     EXPECT_LE(busy, CPU_COUNT(&set) + 0.01);
+}
+
+// The hypervisor's share is read per processor, only for the processors given: a line with
+// fewer fields (an old kernel) counts no steal, the summary "cpu" line is not a processor.
+TEST(CoreClock, StealIsCountedOnTheGivenProcessorsOnly) {
+    const char* before = "cpu  900 0 90 900 10 0 0 300 0 0\n"
+                         "cpu0 100 0 10 100 0 0 0 20 0 0\n"
+                         "cpu1 100 0 10 100 0 0 0 80 0 0\n"
+                         "cpu2 100 0 10 100 0 0 0\n"
+                         "intr 12345\n";
+    const char* after = "cpu  990 0 99 990 10 0 0 400 0 0\n"
+                        "cpu0 130 0 10 150 0 0 0 30 0 0\n"
+                        "cpu1 110 0 10 110 0 0 0 160 0 0\n"
+                        "cpu2 200 0 10 100 0 0 0\n";
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(0, &cores);
+    CPU_SET(2, &cores);
+    std::istringstream a(before), b(after);
+    const CoreClock ca = CoreClockFrom(a, cores), cb = CoreClockFrom(b, cores);
+    EXPECT_EQ(ca.steal, 20u);
+    EXPECT_EQ(ca.total, 230u + 210u);
+    // cpu0: 10 of 90 jiffies stolen; cpu2: none of 100.
+    EXPECT_DOUBLE_EQ(StealShare(ca, cb), 10.0 / 190.0);
+    EXPECT_EQ(StealShare(cb, ca), 0.0);
+    EXPECT_EQ(StealShare(ca, ca), 0.0);
+    const CoreClock now = ReadCoreClock();
+    EXPECT_GT(now.total, 0u) << "/proc/stat unreadable";
+    EXPECT_LE(now.steal, now.total);
 }
 
 } // namespace

@@ -322,6 +322,9 @@ void BM_DemoContention(benchmark::State& state) {
     std::string why;
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    // The solver programs choose their wait policy for the cores they find, as a user's would:
+    // this process chose its own for free cores.
+    ForgetOwnWaitPolicy();
     std::string four;
     for (int c : cores) four += (four.empty() ? "" : ",") + std::to_string(c);
     double alone = -1.0, shared = -1.0, aloneSteal = 0.0, sharedSteal = 0.0;

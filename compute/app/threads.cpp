@@ -182,8 +182,10 @@ void UseSolverWaitPolicy(char** argv) {
     char cells[16];
     std::snprintf(cells, sizeof cells, "%d", static_cast<int>(TeamThresholdFor(freeCores)));
     // A threshold the user set stays.
+    const bool ownCells = std::getenv("TARNOVALIS_TEAM_MIN_CELLS") == nullptr;
     if (::setenv("TARNOVALIS_TEAM_MIN_CELLS", cells, 0) != 0) return;
     if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0 || ::setenv("GOMP_SPINCOUNT", count, 1) != 0) return;
+    if (::setenv("TARNOVALIS_OWN_WAIT", ownCells ? "policy,cells" : "policy", 1) != 0) return;
     // A stop signal over the exec stays pending for the new image, which takes it (exec resets
     // the handler, not the mask); one that came before needs no new image: the run ends.
     sigset_t stops, before;
@@ -200,6 +202,16 @@ void UseSolverWaitPolicy(char** argv) {
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
     // Only reached when the program could not start itself again: it runs with the default.
     DebugOutF("tncompute: could not restart with the solver's wait policy: %s\n", std::strerror(err));
+}
+
+void ForgetOwnWaitPolicy() {
+    const char* own = std::getenv("TARNOVALIS_OWN_WAIT");
+    if (own == nullptr) return;
+    const bool cells = std::strcmp(own, "policy,cells") == 0;
+    ::unsetenv("OMP_WAIT_POLICY");
+    ::unsetenv("GOMP_SPINCOUNT");
+    if (cells) ::unsetenv("TARNOVALIS_TEAM_MIN_CELLS");
+    ::unsetenv("TARNOVALIS_OWN_WAIT");
 }
 
 int AvailableCores() {

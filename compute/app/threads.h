@@ -63,6 +63,14 @@ long long SpinCountFor(double microseconds);
 // main after InstallStopSignals, before any thread exists.
 void UseSolverWaitPolicy(char** argv);
 
+// A program this process starts inherits the variables UseSolverWaitPolicy set, and would keep
+// them as if its user had chosen them: a solver started on busy cores by a process that found
+// its own cores free would spin as on free ones. UseSolverWaitPolicy names what it set in
+// TARNOVALIS_OWN_WAIT ("policy", or "policy,cells" when it also set the team threshold); this
+// removes those variables and the marker, so a program started afterwards chooses for itself.
+// What the user set stays.
+void ForgetOwnWaitPolicy();
+
 // The team threshold (compute/state/teamsize.h) that goes with the wait policy: the smaller
 // one where waiting threads spin, the larger where they sleep at once. UseSolverWaitPolicy
 // hands it to the new image in TARNOVALIS_TEAM_MIN_CELLS, which a user may also set.

@@ -44,7 +44,8 @@ def make(name):
 
 def solver_env(folder, extra=None):
     env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "OMP_NUM_THREADS"):
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "OMP_NUM_THREADS",
+                 "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT"):
         env.pop(name, None)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["HOME"] = folder
@@ -114,6 +115,8 @@ class WaitPolicy(unittest.TestCase):
         for r in (one, team):
             self.assertEqual(r.status, 0, r.stderr[-2000:])
         self.assertEqual(team.environ.get(b"OMP_WAIT_POLICY"), b"passive")
+        # Named as the program's own choice, so a program it starts chooses for itself.
+        self.assertEqual(team.environ.get(b"TARNOVALIS_OWN_WAIT"), b"policy,cells")
         # A coarse fixture gains nothing from threads: a team that waited by spinning would burn
         # about `cores` times the processor time of one thread.
         self.assertLess(team.cpu, 2.0 * one.cpu + 1.0,
@@ -124,6 +127,7 @@ class WaitPolicy(unittest.TestCase):
         self.assertEqual(r.status, 0, r.stderr[-2000:])
         self.assertEqual(r.environ.get(b"GOMP_SPINCOUNT"), b"1000")
         self.assertNotIn(b"OMP_WAIT_POLICY", r.environ)
+        self.assertNotIn(b"TARNOVALIS_OWN_WAIT", r.environ)
 
 
 class CoreCount(unittest.TestCase):

@@ -181,6 +181,10 @@ void BM_DemoFilling(benchmark::State& state) {
     if (!TimedRuns(state, project, folder, threads, &seconds)) return;
     state.counters["threads"] = threads;
     RunCounters(state, seconds);
+    // The memory bandwidth of the same thread count right after the run: a host whose other
+    // guests load it shows here as well as in the run's time.
+    state.counters["triad_GBs"] = testkit::StreamTriadGBs(threads);
+    state.counters["cache_load_ns"] = testkit::CacheLoadNs(threads);
 }
 BENCHMARK(BM_DemoFilling)
     ->ArgNames({"cell", "threads"})

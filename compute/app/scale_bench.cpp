@@ -18,6 +18,8 @@
 //                           time alone, and its share of the triad (the sweep's own speed,
 //                           without the step's passes)
 //   peak_rss_per_cell       peak resident memory of the run / grid nodes, bytes
+//   cache_load_ns           a load in a chase through 4 MB on each thread: the shared cache
+//                           this process is left, which other guests of a host can fill
 //   steal_share             the share of the timed steps the hypervisor gave this process's
 //                           processors to other guests (a busy host stalls every barrier)
 // beside BM_Triad (the STREAM triad on the same thread count, same process). A size the machine's
@@ -259,6 +261,7 @@ void BM_Scale(benchmark::State& state) {
     state.counters["min_bytes_per_step_node"] = bytesPerSecond * s / steps / ngrid;
     state.counters["kernel_GBs"] = gbs;
     state.counters["triad_GBs"] = triad;
+    state.counters["cache_load_ns"] = testkit::CacheLoadNs(threads);
     state.counters["triad_share"] = triad > 0 ? gbs / triad : 0.0;
     if (stage == 1) state.counters["sweep_triad_share"] = triad > 0 ? sweepGBs / triad : 0.0;
     state.counters["peak_rss_per_cell"] = peak > 0 ? static_cast<double>(peak) / ngrid : 0.0;

@@ -1,5 +1,6 @@
 #include "compute/output/outputfixture_test.h"
 #include "compute/output/restart.h"
+#include "compute/output/restarttrailer.h"
 #include "compute/output/steprecords.h"
 #include "platform/base/otheruser_testutil.h"
 #include "platform/base/process.h"
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <omp.h>
+#include <vector>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -512,4 +516,29 @@ TEST_F(RestartFixture, PistonChannelPointsFollowTheirEntity) {
     EXPECT_EQ(p.node[2], 4);
     EXPECT_EQ(p.coord[2], 4.0f);
     EXPECT_EQ(Out.R.Channels[0].points[1].node[0], 0); // placement 1 stays
+}
+
+// A segment's sum over a long field is taken in pieces by a team and joined: it must be the sum
+// of one pass over the same bytes, whatever the thread count and wherever the pieces end
+// (a stretch of several pieces and a tail, after a short stretch under the same name).
+TEST(RestartSegmentSums, LongStretchesSumAsOnePass) {
+    std::vector<unsigned char> bytes((std::size_t(5) << 20) + 12345);
+    uint32_t x = 12345;
+    for (unsigned char& b : bytes) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(x >> 24);
+    }
+    const uLong whole = crc32_z(crc32_z(0, Z_NULL, 0), bytes.data(), bytes.size());
+    const int before = omp_get_max_threads();
+    for (const int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        SegmentSums sums;
+        sums.Add("B1", bytes.data(), 100);
+        sums.Add("B1", bytes.data() + 100, bytes.size() - 100);
+        ASSERT_EQ(sums.Segments().size(), 1u);
+        EXPECT_EQ(sums.Segments()[0].crc, static_cast<uint32_t>(whole));
+        EXPECT_EQ(sums.Segments()[0].length, bytes.size());
+    }
+    omp_set_num_threads(before);
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+#include <omp.h>
 #include <zlib.h>
 
 namespace tn::compute {
@@ -18,8 +20,26 @@ constexpr std::size_t kSegmentBytes = 32;
 constexpr std::size_t kFixedBytes = 112;
 constexpr uint32_t kMaxSegments = 1u << 16;
 
+// A long stretch is summed in one piece per thread of a team and the pieces joined with
+// crc32_combine: the sum is that of a single pass, and a restart file's fields no longer hold
+// the solver's other threads up (about 2 GB/s on one thread).
+constexpr std::size_t kCrcTeamBytes = std::size_t(512) << 10;
+
 uint32_t Crc(uint32_t crc, const void* p, std::size_t n) {
     const auto* b = static_cast<const Bytef*>(p);
+    const int team = omp_get_max_threads();
+    if (n >= kCrcTeamBytes && team > 1 && !omp_in_parallel()) {
+        std::vector<uLong> sums(static_cast<std::size_t>(team));
+        const std::size_t piece = n / static_cast<std::size_t>(team);
+        auto length = [&](int q) { return q == team - 1 ? n - piece * static_cast<std::size_t>(q) : piece; };
+#pragma omp parallel for schedule(static) num_threads(team)
+        for (int q = 0; q < team; ++q)
+            sums[static_cast<std::size_t>(q)] = crc32_z(0, b + piece * static_cast<std::size_t>(q), length(q));
+        for (int q = 0; q < team; ++q)
+            crc = static_cast<uint32_t>(crc32_combine(crc, sums[static_cast<std::size_t>(q)],
+                                                      static_cast<z_off_t>(length(q))));
+        return crc;
+    }
     while (n) {
         const std::size_t step = std::min<std::size_t>(n, 1u << 30);
         crc = static_cast<uint32_t>(crc32_z(crc, b, step));

@@ -18,6 +18,7 @@ import re
 import shutil
 import signal
 import struct
+import zlib
 import subprocess
 import sys
 import threading
@@ -639,8 +640,11 @@ class SecondaryPhysics(unittest.TestCase):
         self.assertEqual(data[start:start + 8], b"TNRSTRL1")
         count = struct.unpack_from("<I", data, start + 8)[0]
         segments = [(data[start + 12 + 32 * q:start + 24 + 32 * q].split(b"\0")[0].decode("ascii"),
-                     *struct.unpack_from("<QQ", data, start + 24 + 32 * q)) for q in range(count)]
+                     *struct.unpack_from("<QQI", data, start + 24 + 32 * q)) for q in range(count)]
         self.assertEqual(segments[-1][0], "MODULES", segments[-3:])
+        # Every segment's checksum is zlib's CRC-32 of its bytes, however the writer summed them.
+        for name, offset, length, crc in segments:
+            self.assertEqual(zlib.crc32(data[offset:offset + length]), crc, name)
         self.assertEqual(segments[-1][1] + segments[-1][2], start)
         self.assertFalse([n for n in os.listdir(res) if n.endswith(".mds")], "a module-state file beside the restart file")
 

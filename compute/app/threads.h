@@ -30,10 +30,11 @@ namespace tn::compute {
 // kFreeBusyShare of each, measured over kLoadWindowMs), kSharedSpinMicroseconds: there a
 // spinning thread takes the time the thread it waits for needs. Measured on the shared machine
 // (BENCHMARKS.md): with 50 us a 5 mm demo on four cores that other jobs also used took twice as
-// long, with 5 us as long as sleeping at once. On free cores 100 us rather than 50 kept the team
-// awake across the filling step's short serial passes (about 100 us each): the 2.5 mm demo on four
-// threads ran 5 to 11 % faster (medians of paired runs) for the same processor time.
-constexpr double kSpinMicroseconds = 100.0, kSharedSpinMicroseconds = 5.0;
+// long, with 5 us as long as sleeping at once. On free cores a millisecond keeps the team awake
+// across the filling step's serial passes and its output: the 2.5 mm demo's filling on four
+// threads switched context 4.5 to 5 k times instead of 25 to 37 k with 100 us, and ran about 9 %
+// faster (medians of runs in turn) for about the same processor time; 100 us had beaten 50 alike.
+constexpr double kSpinMicroseconds = 1000.0, kSharedSpinMicroseconds = 5.0;
 constexpr double kFreeBusyShare = 0.1;
 constexpr int kLoadWindowMs = 50;
 

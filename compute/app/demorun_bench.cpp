@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -337,8 +336,7 @@ void BM_DemoContention(benchmark::State& state) {
         cpu_set_t set;
         CPU_ZERO(&set);
         for (int c : on) CPU_SET(c, &set);
-        std::ifstream stat("/proc/stat");
-        return CoreClockFrom(stat, set);
+        return ReadCoreClock(set);
     };
     for (auto _ : state) {
         CoreClock c0 = clockOf({cores[0]});

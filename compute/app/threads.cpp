@@ -120,12 +120,16 @@ CoreClock CoreClockFrom(std::istream& stat, const cpu_set_t& cores) {
     return c;
 }
 
+CoreClock ReadCoreClock(const cpu_set_t& cores) {
+    std::ifstream stat("/proc/stat");
+    return CoreClockFrom(stat, cores);
+}
+
 CoreClock ReadCoreClock() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) != 0) return {};
-    std::ifstream stat("/proc/stat");
-    return CoreClockFrom(stat, set);
+    return ReadCoreClock(set);
 }
 
 double StealShare(const CoreClock& a, const CoreClock& b) {

@@ -50,7 +50,8 @@ struct CoreClock {
     unsigned long long total = 0, steal = 0;
 };
 CoreClock ReadCoreClock();
-// The same from the text of /proc/stat, over the processors in `cores`.
+// The same over the processors in `cores`, from /proc/stat or from its text.
+CoreClock ReadCoreClock(const cpu_set_t& cores);
 CoreClock CoreClockFrom(std::istream& stat, const cpu_set_t& cores);
 // The share of the time from `a` to `b` that the hypervisor took; 0 when no time passed.
 double StealShare(const CoreClock& a, const CoreClock& b);

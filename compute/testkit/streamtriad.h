@@ -42,30 +42,38 @@ inline double StreamTriadGBs(int threads, std::size_t elements = std::size_t(1) 
 // that cache, slow with it.
 inline double CacheLoadNs(int threads, std::size_t bytes = std::size_t(4) << 20, long loads = 2000000, int runs = 3) {
     const std::size_t n = bytes / sizeof(uint32_t);
-    double best = 0.0;
-    for (int r = 0; r < runs; ++r) {
-        double slowest = 0.0;
-#pragma omp parallel num_threads(threads) reduction(max : slowest)
-        {
-            // One cycle through every slot (Sattolo's shuffle), from a fixed seed per thread.
-            const std::unique_ptr<uint32_t[]> next(new uint32_t[n]);
-            for (std::size_t i = 0; i < n; ++i) next[i] = static_cast<uint32_t>(i);
-            uint64_t seed = 88172645463325252ULL + static_cast<uint64_t>(omp_get_thread_num());
-            for (std::size_t i = n - 1; i > 0; --i) {
-                seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
-                const std::size_t j = static_cast<std::size_t>(seed % i);
-                std::swap(next[i], next[j]);
-            }
-            uint32_t at = 0;
-            for (std::size_t i = 0; i < n; ++i) at = next[at]; // into the cache
+    // seconds[r * threads + t]: run r of thread t.
+    const std::unique_ptr<double[]> seconds(new double[static_cast<std::size_t>(runs) * threads]());
+#pragma omp parallel num_threads(threads)
+    {
+        // One cycle through every slot (Sattolo's shuffle), from a fixed seed per thread.
+        const int t = omp_get_thread_num();
+        const std::unique_ptr<uint32_t[]> next(new uint32_t[n]);
+        for (std::size_t i = 0; i < n; ++i) next[i] = static_cast<uint32_t>(i);
+        uint64_t seed = 88172645463325252ULL + static_cast<uint64_t>(t);
+        for (std::size_t i = n - 1; i > 0; --i) {
+            seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+            const std::size_t j = static_cast<std::size_t>(seed % i);
+            std::swap(next[i], next[j]);
+        }
+        uint32_t at = 0;
+        for (std::size_t i = 0; i < n; ++i) at = next[at]; // into the cache
+        for (int r = 0; r < runs; ++r) {
+#pragma omp barrier
             const auto t0 = std::chrono::steady_clock::now();
             // The chase between the two clock readings: the compiler may otherwise move it
             // across them (nothing else sees the cycle).
             asm volatile("" : "+r"(at));
             for (long i = 0; i < loads; ++i) at = next[at];
             asm volatile("" : "+r"(at));
-            slowest = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            seconds[static_cast<std::size_t>(r) * threads + t] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
+    }
+    double best = 0.0;
+    for (int r = 0; r < runs; ++r) {
+        const double* run = seconds.get() + static_cast<std::size_t>(r) * threads;
+        const double slowest = *std::max_element(run, run + threads);
         if (best == 0.0 || slowest < best) best = slowest;
     }
     return best / static_cast<double>(loads) * 1.0e9;

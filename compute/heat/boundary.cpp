@@ -90,25 +90,32 @@ inline float GateCapacity(const HeatModel& m, int32_t e, float tAbs, float twoPo
     return Lookup(ent.Curve, tAbs);
 }
 
-template <bool PerNode> void DomainFaces(HeatModel& m) {
+// The box faces in the order X−, X+, Y−, Y+, Z−, Z+ (an edge node of a later face reads what
+// an earlier one wrote), their rows work-shared by the team of the region it is called in (all
+// on the calling thread outside one). Each node writes only its own outer node, its own links
+// and its own source, so the two faces of one axis share one loop once the axis has five nodes.
+template <bool PerNode> void BoxFaces(HeatModel& m) {
+    if (m.B.Faces == nullptr) return;
     HeatGrid& g = m.G;
     const HeatScalars& s = m.S;
     const float tref = s.ReferenceTemperature;
     float* T = g.Temperature;
     float* C = g.EffectiveHeatCapacity;
-
-    // Pass 1: the box faces.
-    if (m.B.Faces != nullptr) {
-        for (int side = 1; side <= 6; ++side) {
-            const DomainFace& f = m.B.Faces[side - 1];
-            const int32_t* code = g.FaceCode[side - 1];
-            const int32_t step = OuterStep(g, side);
-            const float width = SideWidth(g, side);
-            const int axis = (side - 1) / 2;
-            const int na = axis == 0 ? g.KMAX : axis == 1 ? g.KMAX : g.JMAX; // outer loop
-            const int nb = axis == 0 ? g.JMAX : g.IMAX;                      // inner loop
-            const int stride = axis == 0 ? g.JMAX : g.IMAX;
-            for (int a = 1; a <= na; ++a) {
+    const int max[3] = {g.IMAX, g.JMAX, g.KMAX};
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool paired = max[axis] >= 5;
+        const int na = axis == 2 ? g.JMAX : g.KMAX; // a face's rows
+        for (int first = 2 * axis + 1; first <= 2 * axis + 2; first += paired ? 2 : 1) {
+            const int faces = paired ? 2 : 1;
+#pragma omp for schedule(static)
+            for (int t = 0; t < faces * na; ++t) {
+                const int side = first + t / na, a = 1 + t % na;
+                const DomainFace& f = m.B.Faces[side - 1];
+                const int32_t* code = g.FaceCode[side - 1];
+                const int32_t step = OuterStep(g, side);
+                const float width = SideWidth(g, side);
+                const int nb = axis == 0 ? g.JMAX : g.IMAX; // a row's nodes
+                const int stride = nb;
                 for (int b = 1; b <= nb; ++b) {
                     const int32_t n = FaceNode(g, side, b, a);
                     const int32_t o = n + step;
@@ -151,8 +158,17 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
             }
         }
     }
+}
 
-    // Pass 2: gate inlet faces.
+// The gate inlet faces, then the open outlets: short lists, on the calling thread.
+template <bool PerNode> void GateAndOutletFaces(HeatModel& m) {
+    HeatGrid& g = m.G;
+    const HeatScalars& s = m.S;
+    const float tref = s.ReferenceTemperature;
+    float* T = g.Temperature;
+    float* C = g.EffectiveHeatCapacity;
+
+    // Gate inlet faces.
     const HeatBoundary& bd = m.B;
     if (bd.GateCount > 0 && bd.Gates != nullptr) {
         std::vector<int32_t>& latent = m.W.LatentNodeList;
@@ -231,7 +247,7 @@ template <bool PerNode> void DomainFaces(HeatModel& m) {
         }
     }
 
-    // Pass 3: open outlets are adiabatic.
+    // Open outlets are adiabatic.
     if (bd.Outlets != nullptr) {
         const int32_t outlets =
             std::min<int32_t>(bd.OutletCount, static_cast<int32_t>(bd.Outlets->size()) - 1);
@@ -283,10 +299,12 @@ float ConditionValue(const HeatModel& m, const PropertyTable& t, int32_t n) {
 }
 
 void ApplyThermalDomainBC(HeatModel& m) {
-    DomainFaces<false>(m);
+    BoxFaces<false>(m);
+    GateAndOutletFaces<false>(m);
 }
 void ApplyThermalFaceConditions(HeatModel& m) {
-    DomainFaces<true>(m);
+    BoxFaces<true>(m);
+    GateAndOutletFaces<true>(m);
 }
 
 void SetFD(HeatModel& m) {
@@ -323,7 +341,7 @@ void SetFD(HeatModel& m) {
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
     // One parallel region for the pass, its loops in the order they ran one region each; the
-    // domain faces stay on one thread, between the same barriers.
+    // gates' and outlets' faces stay on one thread, after the box faces.
 #pragma omp parallel if (RunParallel(g.NGRID))
     {
         if (!cyclic)
@@ -336,12 +354,16 @@ void SetFD(HeatModel& m) {
         heatkernel::ZeroFillShared({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1);
 #pragma omp barrier
 
+        if (cyclic)
+            BoxFaces<true>(m);
+        else
+            BoxFaces<false>(m);
 #pragma omp single
         {
             if (cyclic)
-                ApplyThermalFaceConditions(m);
+                GateAndOutletFaces<true>(m);
             else
-                ApplyThermalDomainBC(m);
+                GateAndOutletFaces<false>(m);
         }
 
         if (flow) {

@@ -230,28 +230,53 @@ inline void PlanGive(const Neighbours& nb, float extra, const float* F, HandOver
     if (n > 0) h.b = std::min(std::fabs(extra) / (s + kGuard), kShareCap);
 }
 
-inline void ApplyHandOver(const HandOver& h, const float* F, float* PN) {
-    if (h.give) {
-        for (int q = 0; q < h.n; ++q)
-            PN[h.cell[q]] = std::min(PN[h.cell[q]] + (FFULL - F[h.cell[q]]) * h.b, kReceiveCap);
-    } else {
-        for (int q = 0; q < h.n; ++q)
-            PN[h.cell[q]] = std::max(PN[h.cell[q]] - F[h.cell[q]] * h.b, FDONORMIN);
-    }
-}
 
 // Scratch of the repair passes, kept between steps: per list entry the cell a pass wrote (0 for
-// none), a flag for the cells of the sequential passes and their hand-overs.
+// none) and the hand-over it planned; and the entries that planned one, piece by piece in list
+// order (piece p's from picked[p * kListPiece], their count in pickedCount[p]).
 struct PassScratch {
     std::vector<int32_t> wrote;
-    std::vector<uint8_t> flag;
     std::vector<HandOver> plan;
+    std::vector<int32_t> picked, pickedCount;
     void Reserve(int32_t n) {
-        if (int32_t(wrote.size()) < n + 1)
-            wrote.resize(size_t(n) + 1), flag.resize(size_t(n) + 1), plan.resize(size_t(n) + 1);
+        if (int32_t(wrote.size()) < n + 1) {
+            wrote.resize(size_t(n) + 1), plan.resize(size_t(n) + 1);
+            picked.resize(size_t(n) + 1), pickedCount.resize(size_t(n / kListPiece) + 1);
+        }
     }
 };
 PassScratch gPass;
+
+inline int32_t PiecesOf(int32_t n) { return (n + kListPiece - 1) / kListPiece; }
+
+// Calls each(e) for the picked entries of pieces 0..pieces-1, in list order.
+template <class Each> inline void ForPicked(int32_t pieces, Each&& each) {
+    const int32_t* picked = gPass.picked.data();
+    const int32_t* count = gPass.pickedCount.data();
+    for (int32_t p = 0; p < pieces; ++p)
+        for (int32_t k = 0; k < count[p]; ++k) each(picked[std::size_t(p) * kListPiece + std::size_t(k)]);
+}
+
+// The cells 0..ncell this thread of the region owns (all outside one) while hand-overs are
+// applied: each thread applies, in list order, only the writes into its own cells, so every
+// cell sees its writes in the order one thread would make them.
+struct OwnCells {
+    int32_t lo, hi;
+    explicit OwnCells(int32_t ncell) {
+        TeamBlock(ncell + 1, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
+        --lo, --hi;
+    }
+    bool operator()(int32_t c) const { return c >= lo && c <= hi; }
+};
+
+// A hand-over's writes into the neighbours among `own`.
+inline void ApplyOwnHandOver(const HandOver& h, const float* F, float* PN, const OwnCells& own) {
+    for (int q = 0; q < h.n; ++q) {
+        const int32_t x = h.cell[q];
+        if (!own(x)) continue;
+        PN[x] = h.give ? std::min(PN[x] + (FFULL - F[x]) * h.b, kReceiveCap) : std::max(PN[x] - F[x] * h.b, FDONORMIN);
+    }
+}
 
 // After a pass that wrote PN only in the cells of the scratch list 1..n, F takes them back:
 // elsewhere PN and F already agree, so this is the whole copy without its traffic. Shared by
@@ -295,14 +320,14 @@ void VfConvJ() {
     const int32_t nborder = FlowLists.WallCellCount, nblocked = Fill.BlockedCount;
     const int32_t faceNodes = 2 * (g.jmax * g.kmax + g.imax * g.kmax + g.imax * g.jmax);
     gPass.Reserve(std::max({nopen, FlowLists.NCASTCELL, FlowLists.WallCellCount, Fill.BlockedCount}));
-    uint8_t* flag = gPass.flag.data();
     int32_t* wrote = gPass.wrote.data();
     HandOver* plan = gPass.plan.data();
     const std::size_t cells = std::size_t(ncell) + 1;
     int32_t handOvers = 0, packs = 0;
 
     // One parallel region for the passes 1 to 12, their loops in the order they ran one region
-    // each; what must keep list order runs on one thread between the same barriers.
+    // each; what must keep list order keeps it for each cell it writes, between the same
+    // barriers.
 #pragma omp parallel if (RunParallel(std::max({nopenall, ncast, nborder, nblocked, faceNodes})))
     {
         // 1
@@ -333,42 +358,51 @@ void VfConvJ() {
         lap(5);
         // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is
         // never a neighbour that gives or takes (those lie strictly between the limits), so the
-        // clips and the plans of their hand-overs run on the team; only the hand-overs keep list
-        // order.
+        // clips and the plans of their hand-overs run on the team; the hand-overs keep list
+        // order in each cell they write (OwnCells).
         TeamCopy(PN, F, cells);
 #pragma omp barrier
-#pragma omp for schedule(dynamic, kListPiece) reduction(+ : handOvers)
-        for (int32_t e = 1; e <= nopen; ++e) {
-            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-            float ex = 0.0f;
-            wrote[e] = 0, flag[e] = 0;
-            if (F[c] >= FFULL) {
-                PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
-            } else if (F[c] < FMIN) {
-                PN[c] = 0.0f, ex = F[c], wrote[e] = c;
+        const int32_t openPieces = PiecesOf(nopen);
+#pragma omp for schedule(dynamic, 1) reduction(+ : handOvers)
+        for (int32_t piece = 0; piece < openPieces; ++piece) {
+            int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
+            int32_t count = 0;
+            const int32_t last = std::min(nopen, (piece + 1) * kListPiece);
+            for (int32_t e = piece * kListPiece + 1; e <= last; ++e) {
+                const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+                float ex = 0.0f;
+                wrote[e] = 0;
+                if (F[c] >= FFULL) {
+                    PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
+                } else if (F[c] < FMIN) {
+                    PN[c] = 0.0f, ex = F[c], wrote[e] = c;
+                }
+                if (ex == 0.0f) continue;
+                const Neighbours nb(g, m, c);
+                HandOver h;
+                if (ex < 0.0f)
+                    PlanTake(nb, ex * vol[c], F, h);
+                else
+                    PlanGive(nb, ex * vol[c], F, h);
+                // No wet surface neighbour to give to or take from: nothing to store.
+                if (h.n == 0) continue;
+                plan[e] = h;
+                picked[count++] = e;
+                ++handOvers;
             }
-            if (ex == 0.0f) continue;
-            const Neighbours nb(g, m, c);
-            HandOver h;
-            if (ex < 0.0f)
-                PlanTake(nb, ex * vol[c], F, h);
-            else
-                PlanGive(nb, ex * vol[c], F, h);
-            // No wet surface neighbour to give to or take from: nothing to store.
-            if (h.n == 0) continue;
-            plan[e] = h, flag[e] = 1;
-            ++handOvers;
+            gPass.pickedCount[std::size_t(piece)] = count;
         }
-#pragma omp single
-        {
-            for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
-                if (flag[e]) ApplyHandOver(plan[e], F, PN);
+        if (handOvers > 0) {
+            const OwnCells own(ncell);
+            ForPicked(openPieces, [&](int32_t e) { ApplyOwnHandOver(plan[e], F, PN, own); });
             // The neighbours that gave or took; the clipped cells are copied at the start of 7.
-            for (int32_t e = 1; e <= nopen && handOvers > 0; ++e)
-                if (flag[e])
-                    for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-            lap(6);
+            ForPicked(openPieces, [&](int32_t e) {
+                for (int q = 0; q < plan[e].n; ++q)
+                    if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+            });
+#pragma omp barrier
         }
+        lap(6);
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
 #pragma omp for schedule(dynamic, kListPiece)
@@ -401,35 +435,42 @@ void VfConvJ() {
         // not on PN: planned by the team, applied in list order.
         if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
             const int packing = Fill.VofPacking;
-#pragma omp for schedule(dynamic, kListPiece) reduction(+ : packs)
-            for (int32_t e = 1; e <= ncast; ++e) {
-                const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-                flag[e] = 0;
-                if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
-                    continue;
-                const Neighbours nb(g, m, c);
-                bool reachesEmpty = false;
-                for (int q = 0; q < 6; ++q) {
-                    const int32_t x = nb.cell[q];
-                    reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
+            const int32_t castPieces = PiecesOf(ncast);
+#pragma omp for schedule(dynamic, 1) reduction(+ : packs)
+            for (int32_t piece = 0; piece < castPieces; ++piece) {
+                int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
+                int32_t count = 0;
+                const int32_t last = std::min(ncast, (piece + 1) * kListPiece);
+                for (int32_t e = piece * kListPiece + 1; e <= last; ++e) {
+                    const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+                    if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
+                        continue;
+                    const Neighbours nb(g, m, c);
+                    bool reachesEmpty = false;
+                    for (int q = 0; q < 6; ++q) {
+                        const int32_t x = nb.cell[q];
+                        reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
+                    }
+                    if (reachesEmpty) continue;
+                    PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
+                    wrote[e] = c;
+                    picked[count++] = e;
+                    ++packs;
                 }
-                if (reachesEmpty) continue;
-                PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
-                wrote[e] = c, flag[e] = 1;
-                ++packs;
+                gPass.pickedCount[std::size_t(piece)] = count;
             }
-#pragma omp single
-            {
-                for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
-                    if (!flag[e]) continue;
-                    ApplyHandOver(plan[e], F, PN);
-                    PN[wrote[e]] = 1.0f;
-                }
-                for (int32_t e = 1; e <= ncast && packs > 0; ++e) {
-                    if (!flag[e]) continue;
-                    F[wrote[e]] = PN[wrote[e]];
-                    for (int q = 0; q < plan[e].n; ++q) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-                }
+            if (packs > 0) {
+                const OwnCells own(ncell);
+                ForPicked(castPieces, [&](int32_t e) {
+                    ApplyOwnHandOver(plan[e], F, PN, own);
+                    if (own(wrote[e])) PN[wrote[e]] = 1.0f;
+                });
+                ForPicked(castPieces, [&](int32_t e) {
+                    if (own(wrote[e])) F[wrote[e]] = PN[wrote[e]];
+                    for (int q = 0; q < plan[e].n; ++q)
+                        if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+                });
+#pragma omp barrier
             }
         }
         lap(8);

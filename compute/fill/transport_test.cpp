@@ -184,31 +184,54 @@ TEST(VfConvJ, NoFrontWriteInRunMode4AndClockFloors) {
     EXPECT_EQ(RunTime(), 1e-10);
 }
 
+// The clipped cells' hand-overs and the packing cells' takes write into neighbours that
+// several cells share, across the threads' pieces of the list: each cell must see its writes in
+// list order on any thread count.
+struct ThreadCase {
+    const char* name;
+    int packing;
+    bool mixed; // every interior cell partly filled, a fifth about to clip full, a fifth empty
+};
+const ThreadCase kThreadCases[] = {
+    {"front layer, limited packing", 1, false},
+    {"mixed, limited packing", 1, true},
+    {"mixed, full packing", 0, true},
+};
+
 TEST(VfConvJ, OneAndEightThreadsGiveTheSameBits) {
     const ScopedTeamMinCells team(0);  // a small box, through the team all the same
-    std::vector<float> result[2], flux[2];
     const int threads = omp_get_max_threads();
-    for (int r = 0; r < 2; ++r) {
-        omp_set_num_threads(r == 0 ? 1 : 8);
-        FillBox box(16, 12, 10);
-        unsigned seed = 11;
-        const auto rnd = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
-        box.FillBy([&](int, int, int k) { return k < 6 ? 1.0f : (k == 6 ? rnd() : 0.0f); });
-        for (int n = 1; n <= box.ngrid; ++n) {
-            box.U[n] = 100.0f * (rnd() - 0.5f);
-            box.V[n] = 100.0f * (rnd() - 0.5f);
-            box.W[n] = 100.0f * (rnd() - 0.5f);
+    for (const ThreadCase& c : kThreadCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> result[2], flux[2];
+        for (int r = 0; r < 2; ++r) {
+            omp_set_num_threads(r == 0 ? 1 : 8);
+            FillBox box(16, 12, 10);
+            Fill.VofPacking = c.packing;
+            unsigned seed = 11;
+            const auto rnd = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
+            box.FillBy([&](int, int, int k) {
+                if (!c.mixed) return k < 6 ? 1.0f : (k == 6 ? rnd() : 0.0f);
+                const float u = rnd();
+                return u < 0.2f ? 0.99995f : (u < 0.4f ? 5e-5f : 0.2f + 0.75f * rnd());
+            });
+            const float speed = c.mixed ? 10.0f : 100.0f;
+            for (int n = 1; n <= box.ngrid; ++n) {
+                box.U[n] = speed * (rnd() - 0.5f);
+                box.V[n] = speed * (rnd() - 0.5f);
+                box.W[n] = speed * (rnd() - 0.5f);
+            }
+            box.Relist();
+            box.Step();
+            box.Step();
+            result[r] = box.F;
+            flux[r] = box.wn;
         }
-        box.Relist();
-        box.Step();
-        box.Step();
-        result[r] = box.F;
-        flux[r] = box.wn;
+        ASSERT_EQ(result[0].size(), result[1].size());
+        EXPECT_EQ(0, std::memcmp(result[0].data(), result[1].data(), result[0].size() * sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(flux[0].data(), flux[1].data(), flux[0].size() * sizeof(float)));
     }
     omp_set_num_threads(threads);
-    ASSERT_EQ(result[0].size(), result[1].size());
-    EXPECT_EQ(0, std::memcmp(result[0].data(), result[1].data(), result[0].size() * sizeof(float)));
-    EXPECT_EQ(0, std::memcmp(flux[0].data(), flux[1].data(), flux[0].size() * sizeof(float)));
 }
 
 } // namespace

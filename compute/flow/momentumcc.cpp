@@ -131,9 +131,10 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
+    // Pieces as threads come free: the cells cost alike, but the threads do not always run alike.
     if (how.copy) {
         const float* saved = gShared.coef.data();
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 512)
         for (int32_t l = 1; l <= nfluid; ++l) {
             const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
             const float rho = Density[o], V = m.CellVolume[P];
@@ -150,7 +151,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
         return;
     }
     float* const keep = how.keep;
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 512)
     for (int32_t l = 1; l <= nfluid; ++l) {
         const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
         const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];

@@ -392,7 +392,9 @@ void CalP_SOR() {
             if (fused) room = ReserveIteration(lists);
         }
 
-#pragma omp for schedule(static)
+        // Pieces as threads come free (here and in 13): the cells cost alike, but the threads
+        // do not always run alike.
+#pragma omp for schedule(dynamic, 512)
         for (int32_t l = 1; l <= nf; ++l) {
             const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
             const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
@@ -489,7 +491,7 @@ void CalP_SOR() {
         SetGhostPressures();
 
         // 13. Velocity correction.
-#pragma omp for schedule(static)
+#pragma omp for schedule(dynamic, 512)
         for (int32_t l = 1; l <= nf; ++l) {
             const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
             const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];

@@ -1,13 +1,17 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
+#include "compute/flow/pressuresweep.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/runfault.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -138,7 +142,7 @@ TEST(FlowStagePhysics, ANonFinitePressureEquationEndsTheRunNamingItsCell) {
 
 struct CutCellBox : StageBox {
     std::vector<double> x, y, z;
-    CutCellBox() : StageBox(6, 5, 7, 1.0f) {
+    explicit CutCellBox(int nx = 6, int ny = 5, int nz = 7) : StageBox(nx, ny, nz, 1.0f) {
         for (int i = 1; i <= imax; ++i) dx[i] = 0.4f + 0.15f * float(i % 4);
         for (int j = 1; j <= jmax; ++j) dy[j] = 0.5f + 0.1f * float(j % 3);
         for (int k = 1; k <= kmax; ++k) dz[k] = 0.3f + 0.04f * float(k);
@@ -343,28 +347,82 @@ TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions)
     struct Run {
         int threads, scheme, reduction;
     };
-    for (int scheme : {1, 0}) {
-        bool first = true;
-        for (Run r : {Run{1, scheme, 1}, Run{8, scheme, 1}, Run{8, scheme, 0}, Run{3, scheme, 1}}) {
-            SCOPED_TRACE(::testing::Message() << r.threads << " " << r.scheme << " " << r.reduction);
-            omp_set_num_threads(r.threads);
-            CutCellBox box;
-            FlowSet.SolvingScheme = r.scheme;
-            FlowSet.UseOmpReduction = r.reduction;
-            FlowStage.FillingTolerance = 1e-4f;  // the stop depends on the residual's bits
-            FlowSet.FillingMaxIterations = 12;  // eight threads on a shared machine: few regions
-            CalP_SOR();
-            std::vector<float> all = box.P;
-            for (auto* f : {&box.U, &box.V, &box.W, &box.uc, &box.vc, &box.wc}) all.insert(all.end(), f->begin(), f->end());
-            all.push_back(float(PressureIter.IterationCount));
-            if (first)
-                reference = all;
-            else
-                EXPECT_TRUE(StageBox::SameBits(all, reference));
-            first = false;
+    // The larger box has three blocks of sums in each colour, the last one short, and a short
+    // last piece: a team shares out each block's cells.
+    struct Size {
+        int nx, ny, nz;
+    };
+    for (Size n : {Size{6, 5, 7}, Size{24, 20, 22}}) {
+        for (int scheme : {1, 0}) {
+            bool first = true;
+            for (Run r : {Run{1, scheme, 1}, Run{8, scheme, 1}, Run{8, scheme, 0}, Run{3, scheme, 1}}) {
+                SCOPED_TRACE(::testing::Message() << n.nx << "x" << n.ny << "x" << n.nz << " " << r.threads << " "
+                                                  << r.scheme << " " << r.reduction);
+                omp_set_num_threads(r.threads);
+                CutCellBox box(n.nx, n.ny, n.nz);
+                FlowSet.SolvingScheme = r.scheme;
+                FlowSet.UseOmpReduction = r.reduction;
+                FlowStage.FillingTolerance = 1e-4f;  // the stop depends on the residual's bits
+                FlowSet.FillingMaxIterations = 12;  // eight threads on a shared machine: few regions
+                CalP_SOR();
+                std::vector<float> all = box.P;
+                for (auto* f : {&box.U, &box.V, &box.W, &box.uc, &box.vc, &box.wc}) all.insert(all.end(), f->begin(), f->end());
+                all.push_back(float(PressureIter.IterationCount));
+                if (first)
+                    reference = all;
+                else
+                    EXPECT_TRUE(StageBox::SameBits(all, reference));
+                first = false;
+            }
         }
     }
     omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
+}
+
+// One sweep of entries whose neighbours are read from a copy, so its cells do not depend on one
+// another: blocks of sums, the last one short, as a thread alone takes them and as a team takes
+// them in pieces, must have the same bits.
+TEST(PressureSweep, BlockSumsKeepTheirBitsWhenATeamSharesTheBlocks) {
+    using namespace tn::compute::pressure_detail;
+    const int32_t n = 2 * kBlock + kPiece + 77, cells = n + 1;  // the last block in two pieces
+    std::vector<float> from(cells), start(cells);
+    std::vector<Entry> entries(n);
+    unsigned seed = 5;
+    const auto rnd = [&] { return float((seed = seed * 1103515245u + 12345u) >> 8 & 0xffff) / 65535.0f; };
+    for (int32_t c = 0; c < cells; ++c) from[c] = 1000.0f * rnd() - 500.0f, start[c] = 800.0f * rnd() - 400.0f;
+    for (int32_t l = 0; l < n; ++l) {
+        Entry& e = entries[l];
+        const auto any = [&] { return std::min(cells - 1, int32_t(rnd() * float(cells))); };
+        e.cell = l + 1;
+        e.east = any(), e.west = any(), e.north = any(), e.south = any(), e.top = any(), e.bottom = any();
+        e.ce = rnd(), e.cw = rnd(), e.cn = rnd(), e.cs = rnd(), e.ct = rnd(), e.cb = rnd();
+        e.source = 10.0f * rnd() - 5.0f, e.centre = 1.0f / (0.5f + 6.0f * rnd());
+    }
+    const int32_t blocks = BlocksOf(n);
+    ASSERT_EQ(blocks, 3);
+    struct Result {
+        std::vector<float> p;
+        std::vector<double> d, s;
+    };
+    const auto sweep = [&](int threads) {
+        Result r{start, std::vector<double>(blocks), std::vector<double>(blocks)};
+        std::vector<Change> changes(n);
+        std::vector<std::atomic<int32_t>> done(blocks);
+        Pressure = r.p.data();
+#pragma omp parallel num_threads(threads)
+        for (int rep = 0; rep < 3; ++rep)  // the counts must be back at zero after each sweep
+            SweepBlocks(entries.data(), n, from.data(), 1.3f, r.d.data(), r.s.data(), changes.data(), done.data());
+        Pressure = nullptr;
+        return r;
+    };
+    const Result alone = sweep(1);
+    for (int threads : {3, 8}) {
+        SCOPED_TRACE(threads);
+        const Result team = sweep(threads);
+        EXPECT_EQ(0, std::memcmp(team.p.data(), alone.p.data(), sizeof(float) * size_t(cells)));
+        EXPECT_EQ(0, std::memcmp(team.d.data(), alone.d.data(), sizeof(double) * size_t(blocks)));
+        EXPECT_EQ(0, std::memcmp(team.s.data(), alone.s.data(), sizeof(double) * size_t(blocks)));
+    }
 }
 
 // ---- The worked numbers ------------------------------------------------------------------------

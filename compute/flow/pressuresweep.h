@@ -14,9 +14,11 @@
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <omp.h>
 #include <vector>
 
 namespace tn::compute::pressure_detail {
@@ -99,32 +101,73 @@ inline void Gather(const int32_t* list, int32_t n, Entry* out) {
     }
 }
 
-// One update of an entry's cell, neighbours read from `from`; adds δ² and p².
-inline void Update(const Entry& e, const float* from, float* p, float omega, double& dd, double& pp) {
+// One update of an entry's cell, neighbours read from `from`; returns the change δ.
+inline float Relax(const Entry& e, const float* from, float* p, float omega) {
     const float sum = e.ce * from[e.east] + e.cw * from[e.west] + e.cn * from[e.north] + e.cs * from[e.south] +
                       e.ct * from[e.top] + e.cb * from[e.bottom];
     const float delta = omega * ((sum + e.source) * e.centre - p[e.cell]);
     p[e.cell] += delta;
+    return delta;
+}
+// The same, adding δ² and p².
+inline void Update(const Entry& e, const float* from, float* p, float omega, double& dd, double& pp) {
+    const float delta = Relax(e, from, p, omega);
     dd += static_cast<double>(delta) * delta;
     pp += static_cast<double>(p[e.cell]) * p[e.cell];
 }
 
 inline int32_t BlocksOf(int32_t n) { return n > 0 ? (n + kBlock - 1) / kBlock : 0; }
 
+// What a team's sweep keeps of each entry for its block's sums: the change and the new value.
+struct Change {
+    float delta, value;
+};
+// A team's sweep goes in pieces, a few to a block; the thread that ends a block's last piece
+// adds the block's sums.
+constexpr int32_t kPiece = 512;
+constexpr int32_t kPiecesPerBlock = kBlock / kPiece;
+
 // The blocks of a sweep over entries 0..n-1, work-shared by the enclosing team (or run by the
-// calling thread outside one); block b's sums go to bd[b], bp[b].
-inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd, double* bp) {
+// calling thread outside one); block b's sums go to bd[b], bp[b]. A team keeps each entry's
+// change in changes[0..n) and counts the ended pieces of block b in done[b] (zero between
+// sweeps).
+inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd, double* bp,
+                        Change* changes, std::atomic<int32_t>* done) {
     const int32_t blocks = BlocksOf(n);
     float* const p = Pressure;
-    // Blocks go to threads as they come free (a colour has a few): a block's sums are the same
-    // whichever thread takes it.
+    if (omp_get_num_threads() == 1) {
+        for (int32_t b = 0; b < blocks; ++b) {
+            double d = 0.0, s = 0.0;
+            const int32_t hi = std::min(n, (b + 1) * kBlock);
+            for (int32_t l = b * kBlock; l < hi; ++l) Update(entries[l], from, p, omega, d, s);
+            bd[b] = d;
+            bp[b] = s;
+        }
+        return;
+    }
+    // A colour has a few blocks, and whole blocks left the team waiting for the last: the pieces
+    // go to threads as they come free. A block's sums are still added in entry order, from the
+    // same values, so they keep their bits whichever threads took its pieces.
+    const int32_t pieces = (n + kPiece - 1) / kPiece;
 #pragma omp for schedule(dynamic, 1)
-    for (int32_t b = 0; b < blocks; ++b) {
+    for (int32_t q = 0; q < pieces; ++q) {
+        const int32_t lo = q * kPiece, hi = std::min(n, lo + kPiece);
+        for (int32_t l = lo; l < hi; ++l) {
+            const float delta = Relax(entries[l], from, p, omega);
+            changes[l] = Change{delta, p[entries[l].cell]};
+        }
+        const int32_t b = q / kPiecesPerBlock;
+        const int32_t first = b * kBlock, last = std::min(n, first + kBlock);
+        const int32_t ofBlock = (last - first + kPiece - 1) / kPiece;
+        if (done[b].fetch_add(1, std::memory_order_acq_rel) + 1 != ofBlock) continue;
         double d = 0.0, s = 0.0;
-        const int32_t hi = std::min(n, (b + 1) * kBlock);
-        for (int32_t l = b * kBlock; l < hi; ++l) Update(entries[l], from, p, omega, d, s);
+        for (int32_t l = first; l < last; ++l) {
+            d += static_cast<double>(changes[l].delta) * changes[l].delta;
+            s += static_cast<double>(changes[l].value) * changes[l].value;
+        }
         bd[b] = d;
         bp[b] = s;
+        done[b].store(0, std::memory_order_relaxed);
     }
 }
 
@@ -151,7 +194,32 @@ struct IterationRoom {
     double* sp[2] = {};
     Entry* first = nullptr;
     Entry* second = nullptr;
+    Change* changes = nullptr;  // the entries' changes of a team's sweep, in the entries' order
+    std::atomic<int32_t>* done = nullptr;  // the ended pieces of each block, zero between sweeps
 };
+
+// The changes and the piece counts of a team's sweeps, allocated as the entries are.
+struct SweepRoom {
+    std::unique_ptr<Change[]> changes;
+    size_t capacity = 0;
+    std::unique_ptr<std::atomic<int32_t>[]> done;
+    size_t blocks = 0;
+    void Reserve(size_t n, size_t b) {
+        if (n > capacity) {
+            changes.reset(new Change[n]);
+            capacity = n;
+        }
+        if (b > blocks) {
+            done.reset(new std::atomic<int32_t>[b]);
+            for (size_t i = 0; i < b; ++i) done[i].store(0, std::memory_order_relaxed);
+            blocks = b;
+        }
+    }
+};
+inline SweepRoom& Sweeps() {
+    static SweepRoom room;
+    return room;
+}
 
 inline IterationRoom ReserveIteration(const SweepLists& L) {
     IterationRoom r;
@@ -167,6 +235,9 @@ inline IterationRoom ReserveIteration(const SweepLists& L) {
     r.work = L.sor ? L.evenCount + L.oddCount : L.allCount;
     r.first = Entries().Room(static_cast<size_t>(std::max(r.work, ncell)) + 1);
     r.second = r.first + (L.sor ? L.evenCount : 0);
+    Sweeps().Reserve(static_cast<size_t>(std::max(r.work, ncell)) + 1, half);
+    r.changes = Sweeps().changes.get();
+    r.done = Sweeps().done.get();
     return r;
 }
 
@@ -197,12 +268,13 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             double* bd = room.sd[count & 1];
             double* bp = room.sp[count & 1];
             if (L.sor) {
-                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp);
-                SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be);
+                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp, room.changes, room.done);
+                SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be, room.changes + L.evenCount,
+                            room.done + be);
             } else {
 #pragma omp for schedule(static)
                 for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
-                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp);
+                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp, room.changes, room.done);
             }
             ++count;
             double dd = 0.0, pp = 0.0;

@@ -14,6 +14,7 @@
 #include "compute/state/solverstate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,15 @@ struct {
     std::unique_ptr<Entry[]> data;
     size_t capacity = 0;
 } gEntries;
+// A team's sweep: each entry's change, for its block's sum (PiecesOfBlocks), and the blocks'
+// piece counts. Allocated as the entries are.
+struct {
+    std::unique_ptr<float[]> data;
+    size_t capacity = 0;
+    PieceCounts counts;
+} gChanges;
+// A team's sweep goes in pieces, a few to a block.
+constexpr int32_t kSweepPiece = 512;
 
 // The neighbour coefficients of component 1, six per fluid-list entry, while shared.
 struct SharedCoefficients {
@@ -220,6 +230,27 @@ void ReserveSolve() {
         gEntries.capacity = static_cast<size_t>(std::max(nfluid, ncell)) + 1;
         gEntries.data.reset(new Entry[gEntries.capacity]);
     }
+    if (gChanges.capacity < gEntries.capacity) {
+        gChanges.capacity = gEntries.capacity;
+        gChanges.data.reset(new float[gChanges.capacity]);
+    }
+    gChanges.counts.Reserve(half);
+}
+
+// One Jacobi update of an entry's cell from src into dst; returns the change.
+inline float Relax(const Entry& e, const float* src, float* dst) {
+    // The six terms written out (the same sums in the same order as the loop of the first
+    // pass): the compiler keeps a loop of six otherwise.
+    float acc = e.source;
+    acc += e.coef[0] * src[e.nb[0]];
+    acc += e.coef[1] * src[e.nb[1]];
+    acc += e.coef[2] * src[e.nb[2]];
+    acc += e.coef[3] * src[e.nb[3]];
+    acc += e.coef[4] * src[e.nb[4]];
+    acc += e.coef[5] * src[e.nb[5]];
+    const float r = acc * e.centre - src[e.cell];
+    dst[e.cell] = src[e.cell] + r;
+    return r;
 }
 
 bool SolveTeamRuns() { return momentum::RunParallel(FlowLists.FluidCellCount) && FlowSet.UseOmpReduction != 0; }
@@ -247,6 +278,9 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
     // no copy is made per sweep. Both hold the same values outside the fluid cells.
     float* const buffer[2] = {phi, WorkField};
     Entry* const entries = gEntries.data.get();
+    float* const changes = gChanges.data.get();
+    std::atomic<int32_t>* const pieceCounts = gChanges.counts.done.data();
+    const bool team = omp_get_num_threads() > 1;
     {
         Assemble(comp, phi, phi0, feed, how);
         PhiPreBound(comp);
@@ -301,26 +335,29 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             const float* src = buffer[from];
             float* dst = buffer[1 - from];
             double* part = sums[done & 1];
-#pragma omp for schedule(dynamic, 1)
-            for (int32_t b = 0; b < blocks; ++b) {
-                double s = 0.0;
-                const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
-                for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
-                    const Entry& e = entries[l];
-                    // The six terms written out (the same sums in the same order as the loop
-                    // of the first pass): the compiler keeps a loop of six otherwise.
-                    float acc = e.source;
-                    acc += e.coef[0] * src[e.nb[0]];
-                    acc += e.coef[1] * src[e.nb[1]];
-                    acc += e.coef[2] * src[e.nb[2]];
-                    acc += e.coef[3] * src[e.nb[3]];
-                    acc += e.coef[4] * src[e.nb[4]];
-                    acc += e.coef[5] * src[e.nb[5]];
-                    const float r = acc * e.centre - src[e.cell];
-                    dst[e.cell] = src[e.cell] + r;
-                    s += static_cast<double>(r) * r;
+            if (team) {
+                // A solve has a few blocks: a team takes them in pieces. A block's sum is still
+                // added in entry order, from the same changes, so it keeps its bits.
+                PiecesOfBlocks(
+                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
+                    [&](int32_t lo, int32_t hi) {
+                        for (int32_t l = lo; l < hi; ++l) changes[l] = Relax(entries[l], src, dst);
+                    },
+                    [&](int32_t b, int32_t first, int32_t last) {
+                        double s = 0.0;
+                        for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
+                        part[b] = s;
+                    });
+            } else {
+                for (int32_t b = 0; b < blocks; ++b) {
+                    double s = 0.0;
+                    const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
+                    for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
+                        const float r = Relax(entries[l], src, dst);
+                        s += static_cast<double>(r) * r;
+                    }
+                    part[b] = s;
                 }
-                part[b] = s;
             }
             double e = 0.0;
             for (int32_t b = 0; b < blocks; ++b) e += part[b];

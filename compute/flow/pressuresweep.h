@@ -122,10 +122,8 @@ inline int32_t BlocksOf(int32_t n) { return n > 0 ? (n + kBlock - 1) / kBlock : 
 struct Change {
     float delta, value;
 };
-// A team's sweep goes in pieces, a few to a block; the thread that ends a block's last piece
-// adds the block's sums.
+// A team's sweep goes in pieces, a few to a block (PiecesOfBlocks).
 constexpr int32_t kPiece = 512;
-constexpr int32_t kPiecesPerBlock = kBlock / kPiece;
 
 // The blocks of a sweep over entries 0..n-1, work-shared by the enclosing team (or run by the
 // calling thread outside one); block b's sums go to bd[b], bp[b]. A team keeps each entry's
@@ -145,30 +143,26 @@ inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, floa
         }
         return;
     }
-    // A colour has a few blocks, and whole blocks left the team waiting for the last: the pieces
-    // go to threads as they come free. A block's sums are still added in entry order, from the
-    // same values, so they keep their bits whichever threads took its pieces.
-    const int32_t pieces = (n + kPiece - 1) / kPiece;
-#pragma omp for schedule(dynamic, 1)
-    for (int32_t q = 0; q < pieces; ++q) {
-        const int32_t lo = q * kPiece, hi = std::min(n, lo + kPiece);
-        for (int32_t l = lo; l < hi; ++l) {
-            const float delta = Relax(entries[l], from, p, omega);
-            changes[l] = Change{delta, p[entries[l].cell]};
-        }
-        const int32_t b = q / kPiecesPerBlock;
-        const int32_t first = b * kBlock, last = std::min(n, first + kBlock);
-        const int32_t ofBlock = (last - first + kPiece - 1) / kPiece;
-        if (done[b].fetch_add(1, std::memory_order_acq_rel) + 1 != ofBlock) continue;
-        double d = 0.0, s = 0.0;
-        for (int32_t l = first; l < last; ++l) {
-            d += static_cast<double>(changes[l].delta) * changes[l].delta;
-            s += static_cast<double>(changes[l].value) * changes[l].value;
-        }
-        bd[b] = d;
-        bp[b] = s;
-        done[b].store(0, std::memory_order_relaxed);
-    }
+    // A colour has a few blocks: a team takes them in pieces. A block's sums are still added in
+    // entry order, from the same values, so they keep their bits whichever threads took its
+    // pieces.
+    PiecesOfBlocks(
+        n, kBlock, kPiece, done,
+        [&](int32_t lo, int32_t hi) {
+            for (int32_t l = lo; l < hi; ++l) {
+                const float delta = Relax(entries[l], from, p, omega);
+                changes[l] = Change{delta, p[entries[l].cell]};
+            }
+        },
+        [&](int32_t b, int32_t first, int32_t last) {
+            double d = 0.0, s = 0.0;
+            for (int32_t l = first; l < last; ++l) {
+                d += static_cast<double>(changes[l].delta) * changes[l].delta;
+                s += static_cast<double>(changes[l].value) * changes[l].value;
+            }
+            bd[b] = d;
+            bp[b] = s;
+        });
 }
 
 struct SweepLists {
@@ -202,17 +196,11 @@ struct IterationRoom {
 struct SweepRoom {
     std::unique_ptr<Change[]> changes;
     size_t capacity = 0;
-    std::unique_ptr<std::atomic<int32_t>[]> done;
-    size_t blocks = 0;
-    void Reserve(size_t n, size_t b) {
+    PieceCounts counts;
+    void Reserve(size_t n) {
         if (n > capacity) {
             changes.reset(new Change[n]);
             capacity = n;
-        }
-        if (b > blocks) {
-            done.reset(new std::atomic<int32_t>[b]);
-            for (size_t i = 0; i < b; ++i) done[i].store(0, std::memory_order_relaxed);
-            blocks = b;
         }
     }
 };
@@ -235,9 +223,9 @@ inline IterationRoom ReserveIteration(const SweepLists& L) {
     r.work = L.sor ? L.evenCount + L.oddCount : L.allCount;
     r.first = Entries().Room(static_cast<size_t>(std::max(r.work, ncell)) + 1);
     r.second = r.first + (L.sor ? L.evenCount : 0);
-    Sweeps().Reserve(static_cast<size_t>(std::max(r.work, ncell)) + 1, half);
+    Sweeps().Reserve(static_cast<size_t>(std::max(r.work, ncell)) + 1);
     r.changes = Sweeps().changes.get();
-    r.done = Sweeps().done.get();
+    r.done = Sweeps().counts.Reserve(half);
     return r;
 }
 

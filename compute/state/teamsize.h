@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -63,6 +64,37 @@ inline void TeamCopy(float* to, const float* from, std::size_t count) {
             std::memset(to + lo, 0, sizeof(float) * n);
     }
 }
+
+// Entries 0..n-1 in blocks of `block` whose sums keep entry order, work-shared by the team of
+// the region it is called in: pieces of `piece` entries (a divisor of `block`) go to threads as
+// they come free, work(lo, hi) doing entries lo..hi-1 and keeping what the sums need; the thread
+// that ends a block's last piece calls sum(b, first, last) for the block's entries
+// first..last-1. done[b] counts the block's ended pieces and is zero again at the loop's end
+// barrier. Whole blocks dealt to a team leave it waiting for the last, when a sweep has a few.
+template <class Work, class Sum>
+void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done, const Work& work,
+                    const Sum& sum) {
+    const int32_t pieces = (n + piece - 1) / piece, perBlock = block / piece;
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t q = 0; q < pieces; ++q) {
+        const int32_t lo = q * piece;
+        work(lo, std::min(n, lo + piece));
+        const int32_t b = q / perBlock;
+        const int32_t first = b * block, last = std::min(n, first + block);
+        if (done[b].fetch_add(1, std::memory_order_acq_rel) + 1 != (last - first + piece - 1) / piece) continue;
+        sum(b, first, last);
+        done[b].store(0, std::memory_order_relaxed);
+    }
+}
+
+// Room for PiecesOfBlocks' counts, kept by the caller between calls (all zero).
+struct PieceCounts {
+    std::vector<std::atomic<int32_t>> done;
+    std::atomic<int32_t>* Reserve(std::size_t blocks) {
+        if (done.size() < blocks) done = std::vector<std::atomic<int32_t>>(blocks);
+        return done.data();
+    }
+};
 
 // Runs pass(0), ..., pass(n - 1) in order, each on a team only where team[i] says its own loop
 // passes the threshold (as in a region of its own), so every pass is shared as it was; passes

@@ -286,45 +286,61 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
         PhiPreBound(comp);
 #pragma omp for schedule(static) nowait
         for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
-        // Initial residual (and the diagonal turned into its inverse), gathering the entries.
-        // Blocks go to threads as they come free: a block's sum is the same whichever takes it.
-#pragma omp for schedule(dynamic, 1)
-        for (int32_t b = 0; b < blocks; ++b) {
-            double s = 0.0;
-            const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
-            for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
-                const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-                Entry& e = entries[l - 1];
-                e.cell = P;
-                // Directions as CoefSet, written out: each value read once into the entry.
-                const int32_t nb[6] = {g[o + off[0]], g[o + off[1]], g[o + off[2]],
-                                       g[o + off[3]], g[o + off[4]], g[o + off[5]]};
-                const float c[6] = {CoefWest[P], CoefEast[P], CoefSouth[P], CoefNorth[P], CoefBottom[P], CoefTop[P]};
-                float d = 0.0f, acc = CoefSource[P];
-                d += c[0];
-                d += c[1];
-                d += c[2];
-                d += c[3];
-                d += c[4];
-                d += c[5];
-                const float inv = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
-                CoefCentre[P] = inv;
-                acc += c[0] * phi[nb[0]];
-                acc += c[1] * phi[nb[1]];
-                acc += c[2] * phi[nb[2]];
-                acc += c[3] * phi[nb[3]];
-                acc += c[4] * phi[nb[4]];
-                acc += c[5] * phi[nb[5]];
-                for (int dir = 0; dir < 6; ++dir) {
-                    e.nb[dir] = nb[dir];
-                    e.coef[dir] = c[dir];
-                }
-                e.source = CoefSource[P];
-                e.centre = inv;
-                const float r = acc * inv - phi[P];
-                s += static_cast<double>(r) * r;
+        // Initial residual (and the diagonal turned into its inverse), gathering the entries:
+        // entry l - 1 of fluid cell l, its residual returned.
+        const auto gather = [&](int32_t l) {
+            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+            Entry& e = entries[l - 1];
+            e.cell = P;
+            // Directions as CoefSet, written out: each value read once into the entry.
+            const int32_t nb[6] = {g[o + off[0]], g[o + off[1]], g[o + off[2]],
+                                   g[o + off[3]], g[o + off[4]], g[o + off[5]]};
+            const float c[6] = {CoefWest[P], CoefEast[P], CoefSouth[P], CoefNorth[P], CoefBottom[P], CoefTop[P]};
+            float d = 0.0f, acc = CoefSource[P];
+            d += c[0];
+            d += c[1];
+            d += c[2];
+            d += c[3];
+            d += c[4];
+            d += c[5];
+            const float inv = 1.0f / (CoefCentre[P] + d + 1.0e-10f);
+            CoefCentre[P] = inv;
+            acc += c[0] * phi[nb[0]];
+            acc += c[1] * phi[nb[1]];
+            acc += c[2] * phi[nb[2]];
+            acc += c[3] * phi[nb[3]];
+            acc += c[4] * phi[nb[4]];
+            acc += c[5] * phi[nb[5]];
+            for (int dir = 0; dir < 6; ++dir) {
+                e.nb[dir] = nb[dir];
+                e.coef[dir] = c[dir];
             }
-            sums[0][b] = s;
+            e.source = CoefSource[P];
+            e.centre = inv;
+            return acc * inv - phi[P];
+        };
+        if (team) {
+            // In pieces, as the sweeps below.
+            PiecesOfBlocks(
+                nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
+                [&](int32_t lo, int32_t hi) {
+                    for (int32_t l = lo; l < hi; ++l) changes[l] = gather(l + 1);
+                },
+                [&](int32_t b, int32_t first, int32_t last) {
+                    double s = 0.0;
+                    for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
+                    sums[0][b] = s;
+                });
+        } else {
+            for (int32_t b = 0; b < blocks; ++b) {
+                double s = 0.0;
+                const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
+                for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
+                    const float r = gather(l);
+                    s += static_cast<double>(r) * r;
+                }
+                sums[0][b] = s;
+            }
         }
         double first = 0.0;
         for (int32_t b = 0; b < blocks; ++b) first += sums[0][b];

@@ -24,6 +24,7 @@
 #include "compute/input/hpdcsettings.h"
 #include "compute/input/inflowsettings.h"
 #include "compute/input/propertytable.h"
+#include "compute/state/piececounts.h"
 
 #include <functional>
 
@@ -330,6 +331,9 @@ struct FarMouldStep {
 
 struct HeatWork {
     std::vector<double> Block;
+    // A team's block sums (BlockSums): each entry's term, each block's ended pieces.
+    std::vector<double> BlockTerm;
+    PieceCounts BlockPieces;
     // The row passes over plain mould nodes (assembly, filling-step Jacobi): per entity 1 where
     // its nodes take them (each pass fills it with its own rule before it starts), and per
     // thread two rows of the assembly's scratch (each node's change and its explicit change).

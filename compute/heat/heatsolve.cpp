@@ -385,6 +385,7 @@ void CalHeatAir_OMP(HeatModel& m) {
     // Two sets of block sums, by the parity of the iteration: a thread may start the next
     // iteration's sums while another still reads this one's, with no barrier in between.
     double* part = heatkernel::BlockSlots(w, 2 * (be + bo));
+    heatkernel::ReserveBlockTerms(w, std::max(ne, no));
     const int32_t* even = w.AirNodesEven.data();
     const int32_t* odd = w.AirNodesOdd.data();
     bool diverged = false;
@@ -408,8 +409,8 @@ void CalHeatAir_OMP(HeatModel& m) {
         bool bad = false;
         for (;;) {
             double* p = part + (it % 2) * (be + bo);
-            heatkernel::BlockSums(ne, evenNodes, p);
-            heatkernel::BlockSums(no, oddNodes, p + be);
+            heatkernel::BlockSums(w, ne, evenNodes, p);
+            heatkernel::BlockSums(w, no, oddNodes, p + be);
             const double res = heatkernel::AddBlocks(p, be) + heatkernel::AddBlocks(p + be, bo);
             if (!std::isfinite(res)) {
                 bad = true;

@@ -58,12 +58,35 @@ inline double AddBlocks(const double* part, int32_t blocks) {
     return total;
 }
 
+// Room for a team's BlockSums over up to n entries, on the calling thread before its region.
+inline void ReserveBlockTerms(HeatWork& w, int32_t n) {
+    if (w.BlockTerm.size() < static_cast<std::size_t>(n) + 1) w.BlockTerm.resize(static_cast<std::size_t>(n) + 1);
+    w.BlockPieces.Reserve(static_cast<std::size_t>(BlockCount(n)) + 1);
+}
+
+// A team's BlockSums goes in pieces, a few to a block (PiecesOfBlocks).
+constexpr int32_t kBlockPiece = 512;
+
 // Work-shared inside a parallel region (or alone on the calling thread): part[b] = Σ body(q)
-// over the entries of block b, in order. Ends with the loop's barrier.
-template <class Body> inline void BlockSums(int32_t n, const Body& body, double* part) {
+// over the entries of block b, in order. Ends with the loop's barrier. A team keeps each
+// entry's term in w's room (ReserveBlockTerms) and takes a list of a few blocks in pieces; a
+// block's sum is still added in entry order, from the same terms, so it keeps its bits.
+template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& body, double* part) {
     const int32_t blocks = BlockCount(n);
-    // Blocks as threads come free: a block's sum is the same whichever thread takes it.
-#pragma omp for schedule(dynamic, 1)
+    if (omp_get_num_threads() > 1) {
+        double* term = w.BlockTerm.data();
+        PiecesOfBlocks(
+            n, kBlock, kBlockPiece, w.BlockPieces.done.data(),
+            [&](int32_t lo, int32_t hi) {
+                for (int32_t q = lo + 1; q <= hi; ++q) term[q] = body(q);
+            },
+            [&](int32_t b, int32_t first, int32_t last) {
+                double sum = 0.0;
+                for (int32_t q = first + 1; q <= last; ++q) sum += term[q];
+                part[b] = sum;
+            });
+        return;
+    }
     for (int32_t b = 0; b < blocks; ++b) {
         double sum = 0.0;
         const int32_t hi = std::min(n, (b + 1) * kBlock);
@@ -77,11 +100,12 @@ template <class Body> inline void BlockSums(int32_t n, const Body& body, double*
 template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     const int32_t blocks = BlockCount(n);
     double* part = BlockSlots(w, blocks);
+    ReserveBlockTerms(w, n);
 #pragma omp parallel if (blocks > 1 && RunParallel(n))
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
-        BlockSums(n, local, part);
+        BlockSums(w, n, local, part);
     }
     return AddBlocks(part, blocks);
 }

@@ -1,6 +1,8 @@
 // The smallest loop a team of threads is woken for in the solver's kernels (flow and heat).
 #pragma once
 
+#include "compute/state/piececounts.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -87,14 +89,6 @@ void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t
     }
 }
 
-// Room for PiecesOfBlocks' counts, kept by the caller between calls (all zero).
-struct PieceCounts {
-    std::vector<std::atomic<int32_t>> done;
-    std::atomic<int32_t>* Reserve(std::size_t blocks) {
-        if (done.size() < blocks) done = std::vector<std::atomic<int32_t>>(blocks);
-        return done.data();
-    }
-};
 
 // Runs pass(0), ..., pass(n - 1) in order, each on a team only where team[i] says its own loop
 // passes the threshold (as in a region of its own), so every pass is shared as it was; passes

@@ -6,6 +6,7 @@
 #include "compute/state/fieldstore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -222,7 +223,12 @@ void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
                     }
                 }
                 if (centred) continue;
-                // Only the upper face of the loop leaves nodes out.
+                // Only the upper face of the loop leaves nodes out. No node of a loop writes into
+                // cell 0, so every thread reads the same counts and the same cell 0 here: where
+                // the zero writes would leave it as it is (+0), the team goes on without a join.
+                float* const normal = axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW;
+                if (outlets[last] == 0 && (zeroWrites[last] == 0 || (normal[0] == 0.0f && !std::signbit(normal[0]))))
+                    continue;
 #pragma omp single
                 {
                     const FaceRows& r = rows[last];
@@ -232,8 +238,8 @@ void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
                             row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
                                 FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kCellZero, none);
                             });
-                    } else if (zeroWrites[last] > 0) {
-                        (axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW)[0] = 0.0f;
+                    } else {
+                        normal[0] = 0.0f;
                     }
                 }
             }

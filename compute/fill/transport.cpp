@@ -257,6 +257,29 @@ template <class Each> inline void ForPicked(int32_t pieces, Each&& each) {
         for (int32_t k = 0; k < count[p]; ++k) each(picked[std::size_t(p) * kListPiece + std::size_t(k)]);
 }
 
+// Work-shared by the team of the region it is called in (the loop's barrier at its end): the
+// entries 1..n in pieces as threads come free, plan(e) true where e planned a hand-over; those are
+// picked in list order (ForPicked over the pieces) and `planned` takes their number.
+template <class Plan> inline void PlanInPieces(int32_t n, int32_t& planned, const Plan& plan) {
+    const int32_t pieces = PiecesOf(n);
+    int32_t mine = 0;
+#pragma omp for schedule(dynamic, 1) nowait
+    for (int32_t piece = 0; piece < pieces; ++piece) {
+        int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
+        int32_t count = 0;
+        const int32_t last = std::min(n, (piece + 1) * kListPiece);
+        for (int32_t e = piece * kListPiece + 1; e <= last; ++e)
+            if (plan(e)) picked[count++] = e;
+        gPass.pickedCount[std::size_t(piece)] = count;
+        mine += count;
+    }
+    if (mine > 0) {
+#pragma omp atomic
+        planned += mine;
+    }
+#pragma omp barrier
+}
+
 // The cells 0..ncell this thread of the region owns (all outside one) while hand-overs are
 // applied: each thread applies, in list order, only the writes into its own cells, so every
 // cell sees its writes in the order one thread would make them.
@@ -363,35 +386,27 @@ void VfConvJ() {
         TeamCopy(PN, F, cells);
 #pragma omp barrier
         const int32_t openPieces = PiecesOf(nopen);
-#pragma omp for schedule(dynamic, 1) reduction(+ : handOvers)
-        for (int32_t piece = 0; piece < openPieces; ++piece) {
-            int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
-            int32_t count = 0;
-            const int32_t last = std::min(nopen, (piece + 1) * kListPiece);
-            for (int32_t e = piece * kListPiece + 1; e <= last; ++e) {
-                const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-                float ex = 0.0f;
-                wrote[e] = 0;
-                if (F[c] >= FFULL) {
-                    PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
-                } else if (F[c] < FMIN) {
-                    PN[c] = 0.0f, ex = F[c], wrote[e] = c;
-                }
-                if (ex == 0.0f) continue;
-                const Neighbours nb(g, m, c);
-                HandOver h;
-                if (ex < 0.0f)
-                    PlanTake(nb, ex * vol[c], F, h);
-                else
-                    PlanGive(nb, ex * vol[c], F, h);
-                // No wet surface neighbour to give to or take from: nothing to store.
-                if (h.n == 0) continue;
-                plan[e] = h;
-                picked[count++] = e;
-                ++handOvers;
+        PlanInPieces(nopen, handOvers, [&](int32_t e) {
+            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+            float ex = 0.0f;
+            wrote[e] = 0;
+            if (F[c] >= FFULL) {
+                PN[c] = 1.0f, ex = F[c] - 1.0f, wrote[e] = c;
+            } else if (F[c] < FMIN) {
+                PN[c] = 0.0f, ex = F[c], wrote[e] = c;
             }
-            gPass.pickedCount[std::size_t(piece)] = count;
-        }
+            if (ex == 0.0f) return false;
+            const Neighbours nb(g, m, c);
+            HandOver h;
+            if (ex < 0.0f)
+                PlanTake(nb, ex * vol[c], F, h);
+            else
+                PlanGive(nb, ex * vol[c], F, h);
+            // No wet surface neighbour to give to or take from: nothing to store.
+            if (h.n == 0) return false;
+            plan[e] = h;
+            return true;
+        });
         if (handOvers > 0) {
             const OwnCells own(ncell);
             ForPicked(openPieces, [&](int32_t e) { ApplyOwnHandOver(plan[e], F, PN, own); });
@@ -436,29 +451,21 @@ void VfConvJ() {
         if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
             const int packing = Fill.VofPacking;
             const int32_t castPieces = PiecesOf(ncast);
-#pragma omp for schedule(dynamic, 1) reduction(+ : packs)
-            for (int32_t piece = 0; piece < castPieces; ++piece) {
-                int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
-                int32_t count = 0;
-                const int32_t last = std::min(ncast, (piece + 1) * kListPiece);
-                for (int32_t e = piece * kListPiece + 1; e <= last; ++e) {
-                    const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-                    if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
-                        continue;
-                    const Neighbours nb(g, m, c);
-                    bool reachesEmpty = false;
-                    for (int q = 0; q < 6; ++q) {
-                        const int32_t x = nb.cell[q];
-                        reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
-                    }
-                    if (reachesEmpty) continue;
-                    PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
-                    wrote[e] = c;
-                    picked[count++] = e;
-                    ++packs;
+            PlanInPieces(ncast, packs, [&](int32_t e) {
+                const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
+                if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
+                    return false;
+                const Neighbours nb(g, m, c);
+                bool reachesEmpty = false;
+                for (int q = 0; q < 6; ++q) {
+                    const int32_t x = nb.cell[q];
+                    reachesEmpty = reachesEmpty || (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 0);
                 }
-                gPass.pickedCount[std::size_t(piece)] = count;
-            }
+                if (reachesEmpty) return false;
+                PlanTake(nb, (1.0f - F[c]) * vol[c], F, plan[e]);
+                wrote[e] = c;
+                return true;
+            });
             if (packs > 0) {
                 const OwnCells own(ncell);
                 ForPicked(castPieces, [&](int32_t e) {

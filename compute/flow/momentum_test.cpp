@@ -654,7 +654,8 @@ class FreeFall : public ::testing::TestWithParam<std::tuple<int, int>> {};
 const char* const kPathNames[3] = {"explicit", "implicit", "cellcentred"};
 
 TEST_P(FreeFall, DetachedBlockFallsAtGTimesT) {
-    const auto [a, path] = GetParam();
+    const int a = std::get<0>(GetParam());
+    const auto path = std::get<1>(GetParam());
     enum Path { Explicit, Implicit, CellCentredPath };
     const float g = -980.0f, dt = 1.0e-3f;
     const int steps = 3;
@@ -882,7 +883,9 @@ INSTANTIATE_TEST_SUITE_P(Axes, LinearField, ::testing::Combine(::testing::Values
 class ImplicitSweep : public ::testing::TestWithParam<std::tuple<int, float, bool>> {};
 
 TEST_P(ImplicitSweep, EachFaceTakesItsSevenPointUpdate) {
-    const auto [a, alpha, turbulent] = GetParam();
+    const int a = std::get<0>(GetParam());
+    const auto alpha = std::get<1>(GetParam());
+    const bool turbulent = std::get<2>(GetParam());
     MomentumBox box(5, 6, 7);
     Grade(box);
     box.FillBy([](int, int, int) { return 1.0f; });

@@ -414,7 +414,8 @@ TEST(AirCells, ATeamGivesTheBitsOfOneThread) {
 class DirectionalZone : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(DirectionalZone, HoldsTheVoidNodesInItsSpanAndMoves) {
-    const auto [a, forward] = GetParam();
+    const int a = std::get<0>(GetParam());
+    const bool forward = std::get<1>(GetParam());
     const int b = (a + 1) % 3;
     HeatHarness h{8, 8, 8, 1.0f, 3, 6};
     HeatGrid& g = h.model.G;

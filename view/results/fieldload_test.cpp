@@ -132,7 +132,8 @@ TEST_F(Loaded, FailuresStoreNothing) {
 
 TEST_F(Loaded, SequencesStartEmptyWithTheirTimesAndTheCyclesEvents) {
     Open("v2/cast_Res/cast.rltx");
-    for (const auto& [type, timeType] : {std::pair{29, 0}, std::pair{30, 1}}) {
+    for (const auto& types : {std::pair{29, 0}, std::pair{30, 1}}) {
+        const int type = types.first, timeType = types.second;
         ASSERT_EQ(p->IsResultAvailable(type, 0, 0), 1) << type;
         doc.events.clear();
         ASSERT_EQ(p->LoadField(0, type, 0, &vof, &value), 1) << type;

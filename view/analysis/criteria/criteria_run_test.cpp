@@ -244,7 +244,7 @@ TEST_F(CyclicRun, LeakPathBetweenTwoMachinedPartsAroundASavedShrinkageRegion) {
     a.c0 = 5.0f;                   // "User Define": a path this short leaks
     ASSERT_EQ(p->LoadField(0, 44, 0, &fill, &value), 1)
         << (messages.records().empty() ? "" : messages.records()[0].text);
-    const auto [ci, cj, ck] = s.centre;
+    const int ci = s.centre[0], cj = s.centre[1], ck = s.centre[2];
     EXPECT_EQ(fill[ci][cj][ck].f, 1.0f);
     EXPECT_EQ(fill[ci + 1][cj + 1][ck].f, 1.0f);
     EXPECT_EQ(fill[ci + 2][cj][ck].f, 0.0f);

@@ -230,7 +230,6 @@ inline void PlanGive(const Neighbours& nb, float extra, const float* F, HandOver
     if (n > 0) h.b = std::min(std::fabs(extra) / (s + kGuard), kShareCap);
 }
 
-
 // Scratch of the repair passes, kept between steps: per list entry the cell a pass wrote (0 for
 // none) and the hand-over it planned; and the entries that planned one, piece by piece in list
 // order (piece p's from picked[p * kListPiece], their count in pickedCount[p]).
@@ -292,13 +291,30 @@ struct OwnCells {
     bool operator()(int32_t c) const { return c >= lo && c <= hi; }
 };
 
-// A hand-over's writes into the neighbours among `own`.
-inline void ApplyOwnHandOver(const HandOver& h, const float* F, float* PN, const OwnCells& own) {
-    for (int q = 0; q < h.n; ++q) {
-        const int32_t x = h.cell[q];
-        if (!own(x)) continue;
-        PN[x] = h.give ? std::min(PN[x] + (FFULL - F[x]) * h.b, kReceiveCap) : std::max(PN[x] - F[x] * h.b, FDONORMIN);
-    }
+// The hand-overs PlanInPieces picked from entries 1..n, applied by the team of the region it is
+// called in, each thread into its own cells in list order (OwnCells); with `fill`, each picked
+// entry's own cell (wrote[e]) is full after its hand-over. Then F takes every cell they wrote
+// (with `fill` the entries' own too). Ends with a barrier.
+inline void ApplyPicked(int32_t n, int32_t ncell, bool fill, const HandOver* plan, const int32_t* wrote, float* F,
+                        float* PN) {
+    const OwnCells own(ncell);
+    const int32_t pieces = PiecesOf(n);
+    ForPicked(pieces, [&](int32_t e) {
+        const HandOver& h = plan[e];
+        for (int q = 0; q < h.n; ++q) {
+            const int32_t x = h.cell[q];
+            if (!own(x)) continue;
+            PN[x] = h.give ? std::min(PN[x] + (FFULL - F[x]) * h.b, kReceiveCap)
+                           : std::max(PN[x] - F[x] * h.b, FDONORMIN);
+        }
+        if (fill && own(wrote[e])) PN[wrote[e]] = 1.0f;
+    });
+    ForPicked(pieces, [&](int32_t e) {
+        if (fill && own(wrote[e])) F[wrote[e]] = PN[wrote[e]];
+        for (int q = 0; q < plan[e].n; ++q)
+            if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+    });
+#pragma omp barrier
 }
 
 // After a pass that wrote PN only in the cells of the scratch list 1..n, F takes them back:
@@ -385,7 +401,6 @@ void VfConvJ() {
         // order in each cell they write (OwnCells).
         TeamCopy(PN, F, cells);
 #pragma omp barrier
-        const int32_t openPieces = PiecesOf(nopen);
         PlanInPieces(nopen, handOvers, [&](int32_t e) {
             const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
             float ex = 0.0f;
@@ -407,16 +422,8 @@ void VfConvJ() {
             plan[e] = h;
             return true;
         });
-        if (handOvers > 0) {
-            const OwnCells own(ncell);
-            ForPicked(openPieces, [&](int32_t e) { ApplyOwnHandOver(plan[e], F, PN, own); });
-            // The neighbours that gave or took; the clipped cells are copied at the start of 7.
-            ForPicked(openPieces, [&](int32_t e) {
-                for (int q = 0; q < plan[e].n; ++q)
-                    if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-            });
-#pragma omp barrier
-        }
+        // F takes the neighbours that gave or took; the clipped cells are copied at the start of 7.
+        if (handOvers > 0) ApplyPicked(nopen, ncell, false, plan, wrote, F, PN);
         lap(6);
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
@@ -450,7 +457,6 @@ void VfConvJ() {
         // not on PN: planned by the team, applied in list order.
         if (Fill.VofPacking == 0 || Fill.VofPacking == 1) {
             const int packing = Fill.VofPacking;
-            const int32_t castPieces = PiecesOf(ncast);
             PlanInPieces(ncast, packs, [&](int32_t e) {
                 const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
                 if (F[c] >= FFULL || (packing == 0 ? fold[c] < FMIN : SurfaceFlag[c] != 0) || !CastCandidate(m, c))
@@ -466,19 +472,7 @@ void VfConvJ() {
                 wrote[e] = c;
                 return true;
             });
-            if (packs > 0) {
-                const OwnCells own(ncell);
-                ForPicked(castPieces, [&](int32_t e) {
-                    ApplyOwnHandOver(plan[e], F, PN, own);
-                    if (own(wrote[e])) PN[wrote[e]] = 1.0f;
-                });
-                ForPicked(castPieces, [&](int32_t e) {
-                    if (own(wrote[e])) F[wrote[e]] = PN[wrote[e]];
-                    for (int q = 0; q < plan[e].n; ++q)
-                        if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-                });
-#pragma omp barrier
-            }
+            if (packs > 0) ApplyPicked(ncast, ncell, true, plan, wrote, F, PN);
         }
         lap(8);
         // 9

@@ -319,29 +319,34 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             e.centre = inv;
             return acc * inv - phi[P];
         };
-        if (team) {
-            // In pieces, as the sweeps below.
-            PiecesOfBlocks(
-                nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
-                [&](int32_t lo, int32_t hi) {
-                    for (int32_t l = lo; l < hi; ++l) changes[l] = gather(l + 1);
-                },
-                [&](int32_t b, int32_t first, int32_t last) {
-                    double s = 0.0;
-                    for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
-                    sums[0][b] = s;
-                });
-        } else {
+        // Each block's sum of squares of change(l) over its entries l (from 0), in entry order,
+        // into to[b]. A solve has a few blocks: a team takes them in pieces, keeping each
+        // entry's change for its block's sum, so the sums keep their bits.
+        const auto squareSums = [&](const auto& change, double* to) {
+            if (team) {
+                PiecesOfBlocks(
+                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
+                    [&](int32_t lo, int32_t hi) {
+                        for (int32_t l = lo; l < hi; ++l) changes[l] = change(l);
+                    },
+                    [&](int32_t b, int32_t first, int32_t last) {
+                        double s = 0.0;
+                        for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
+                        to[b] = s;
+                    });
+                return;
+            }
             for (int32_t b = 0; b < blocks; ++b) {
                 double s = 0.0;
                 const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
-                for (int32_t l = b * momentum::kSumBlock + 1; l <= hi; ++l) {
-                    const float r = gather(l);
+                for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
+                    const float r = change(l);
                     s += static_cast<double>(r) * r;
                 }
-                sums[0][b] = s;
+                to[b] = s;
             }
-        }
+        };
+        squareSums([&](int32_t l) { return gather(l + 1); }, sums[0]);
         double first = 0.0;
         for (int32_t b = 0; b < blocks; ++b) first += sums[0][b];
         int from = 0, done = 0;
@@ -351,30 +356,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             const float* src = buffer[from];
             float* dst = buffer[1 - from];
             double* part = sums[done & 1];
-            if (team) {
-                // A solve has a few blocks: a team takes them in pieces. A block's sum is still
-                // added in entry order, from the same changes, so it keeps its bits.
-                PiecesOfBlocks(
-                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
-                    [&](int32_t lo, int32_t hi) {
-                        for (int32_t l = lo; l < hi; ++l) changes[l] = Relax(entries[l], src, dst);
-                    },
-                    [&](int32_t b, int32_t first, int32_t last) {
-                        double s = 0.0;
-                        for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
-                        part[b] = s;
-                    });
-            } else {
-                for (int32_t b = 0; b < blocks; ++b) {
-                    double s = 0.0;
-                    const int32_t hi = std::min(nfluid, (b + 1) * momentum::kSumBlock);
-                    for (int32_t l = b * momentum::kSumBlock; l < hi; ++l) {
-                        const float r = Relax(entries[l], src, dst);
-                        s += static_cast<double>(r) * r;
-                    }
-                    part[b] = s;
-                }
-            }
+            squareSums([&](int32_t l) { return Relax(entries[l], src, dst); }, part);
             double e = 0.0;
             for (int32_t b = 0; b < blocks; ++b) e += part[b];
             from = 1 - from;

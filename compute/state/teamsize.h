@@ -89,7 +89,6 @@ void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t
     }
 }
 
-
 // Runs pass(0), ..., pass(n - 1) in order, each on a team only where team[i] says its own loop
 // passes the threshold (as in a region of its own), so every pass is shared as it was; passes
 // next to each other on a team share one region, the others run on the calling thread without

@@ -69,7 +69,7 @@ void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int
             if (f.upper && C == 0) vel[n][C] = 0.0f;
             return;
         }
-        const int32_t G = IsCastNode(a) ? GridToCell[g] : 0;
+        const int32_t G = GridToCell[g] != 0 && IsCastNode(a) ? GridToCell[g] : 0;
         zeroInner();
         if (G != 0) {
             vel[n][G] = 0.0f;
@@ -81,9 +81,10 @@ void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int
         Temperature[g] = Temperature[a];
         return;
     }
-    const bool ghostCast = IsCastNode(g);
-    const int32_t G = ghostCast ? GridToCell[g] : 0;
-    const int32_t C2 = ghostCast && f.upper ? GridToCell[b] : 0;
+    // Most face nodes lie in the mould, with no cell on either side: their entity is read only
+    // where the ghost has a cell (the node behind matters only then).
+    const int32_t G = GridToCell[g] != 0 && IsCastNode(g) ? GridToCell[g] : 0;
+    const int32_t C2 = G != 0 && f.upper ? GridToCell[b] : 0;
     const bool outletOnZero = code == 3 && G != 0 && f.upper && (C == 0 || C2 == 0);
     if (pass == Pass::kCellZero) {
         if (code == 0 && f.upper && C == 0) vel[n][C] = 0.0f;
@@ -126,6 +127,7 @@ void FaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t b, int
 }
 
 void CentredFaceNode(const Face& f, bool symmetry, int32_t g, int32_t a, int32_t code) {
+    if (GridToCell[g] == 0) return;
     const int32_t C = GridToCell[a];
     float* vel[3] = {CellCenterU, CellCenterV, CellCenterW};
     const int n = f.axis, t1 = (f.axis + 1) % 3, t2 = (f.axis + 2) % 3;
@@ -157,8 +159,8 @@ struct FaceRows {
     int32_t Count() const { return qHi - lo + 1; }
 };
 
-// The faces of the staggered pass, then those of the cell-centred pass when it is on, in the
-// order X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
+// The faces of the staggered pass, and of the cell-centred pass when it is on, in the order
+// X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
 // work-shared by the team of the region it is called in (zeroWrites and outlets, six each,
 // shared and zero). The two faces of one axis touch disjoint layers once the axis has five
 // nodes, so they share one loop; the nodes of cell 0 an upper face left out follow it.
@@ -191,56 +193,52 @@ void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
                  base + (r.bIdx - 1) * stride[axis], r.f->code[i + max[r.p] * (s - 1)]);
         }
     };
-    for (int pass = 0; pass < (centredToo ? 2 : 1); ++pass) {
-        const bool centred = pass == 1;
-        for (int axis = 0; axis < 3; ++axis) {
-            const bool paired = max[axis] >= 5;
-            for (int fi = 2 * axis; fi < 2 * axis + 2; fi += paired ? 2 : 1) {
-                // Faces fi..last share the loop: rows of the first, then of the second.
-                const int last = paired ? fi + 1 : fi;
-                const int32_t n0 = rows[fi].Count(), n = paired ? n0 + rows[last].Count() : n0;
+    // The cell-centred pass touches only the cell-centred velocities, which the staggered pass
+    // neither reads nor writes, so a row takes both and the two passes share each axis's join.
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool paired = max[axis] >= 5;
+        for (int fi = 2 * axis; fi < 2 * axis + 2; fi += paired ? 2 : 1) {
+            // Faces fi..last share the loop: rows of the first, then of the second.
+            const int last = paired ? fi + 1 : fi;
+            const int32_t n0 = rows[fi].Count(), n = paired ? n0 + rows[last].Count() : n0;
 #pragma omp for schedule(static)
-                for (int32_t t = 0; t < n; ++t) {
-                    const FaceRows& r = t < n0 ? rows[fi] : rows[last];
-                    const int32_t s = r.lo + (t < n0 ? t : t - n0);
-                    if (centred) {
-                        row(r, s, [&](int32_t g, int32_t a, int32_t, int32_t code) {
-                            CentredFaceNode(*r.f, r.symmetry, g, a, code);
-                        });
-                    } else {
-                        LeftOut left;
-                        row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
-                            FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kShared, left);
-                        });
-                        if (left.zeroWrites > 0) {
+            for (int32_t t = 0; t < n; ++t) {
+                const FaceRows& r = t < n0 ? rows[fi] : rows[last];
+                const int32_t s = r.lo + (t < n0 ? t : t - n0);
+                LeftOut left;
+                row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                    FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kShared, left);
+                });
+                if (centredToo)
+                    row(r, s, [&](int32_t g, int32_t a, int32_t, int32_t code) {
+                        CentredFaceNode(*r.f, r.symmetry, g, a, code);
+                    });
+                if (left.zeroWrites > 0) {
 #pragma omp atomic
-                            zeroWrites[last] += left.zeroWrites;
-                        }
-                        if (left.outlets > 0) {
-#pragma omp atomic
-                            outlets[last] += left.outlets;
-                        }
-                    }
+                    zeroWrites[last] += left.zeroWrites;
                 }
-                if (centred) continue;
-                // Only the upper face of the loop leaves nodes out. No node of a loop writes into
-                // cell 0, so every thread reads the same counts and the same cell 0 here: where
-                // the zero writes would leave it as it is (+0), the team goes on without a join.
-                float* const normal = axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW;
-                if (outlets[last] == 0 && (zeroWrites[last] == 0 || (normal[0] == 0.0f && !std::signbit(normal[0]))))
-                    continue;
+                if (left.outlets > 0) {
+#pragma omp atomic
+                    outlets[last] += left.outlets;
+                }
+            }
+            // Only the upper face of the loop leaves nodes out. No node of a loop writes into
+            // cell 0, so every thread reads the same counts and the same cell 0 here: where
+            // the zero writes would leave it as it is (+0), the team goes on without a join.
+            float* const normal = axis == 0 ? VelocityU : axis == 1 ? VelocityV : VelocityW;
+            if (outlets[last] == 0 && (zeroWrites[last] == 0 || (normal[0] == 0.0f && !std::signbit(normal[0]))))
+                continue;
 #pragma omp single
-                {
-                    const FaceRows& r = rows[last];
-                    LeftOut none;
-                    if (outlets[last] > 0) {
-                        for (int32_t s = r.lo; s <= r.qHi; ++s)
-                            row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
-                                FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kCellZero, none);
-                            });
-                    } else {
-                        normal[0] = 0.0f;
-                    }
+            {
+                const FaceRows& r = rows[last];
+                LeftOut none;
+                if (outlets[last] > 0) {
+                    for (int32_t s = r.lo; s <= r.qHi; ++s)
+                        row(r, s, [&](int32_t g, int32_t a, int32_t b, int32_t code) {
+                            FaceNode(*r.f, r.symmetry, g, a, b, code, Pass::kCellZero, none);
+                        });
+                } else {
+                    normal[0] = 0.0f;
                 }
             }
         }

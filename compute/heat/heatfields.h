@@ -363,6 +363,9 @@ struct HeatWork {
     // every FarInterval steps only; the steps and time since it was last solved; FarReady once
     // the flags belong to the run's last solve of the far nodes, FarHold on a step that holds them.
     std::vector<uint8_t> FarNode, FarQuiet;
+    // Per interior row of a holding step's Jacobi solve, the first and last i of its nodes that
+    // are not held (first > last: none), the only ones an iteration may change.
+    std::vector<int32_t> FarRowSpan;
     int32_t FarInterval = 1, FarPendingSteps = 0;
     double FarPendingTime = 0.0;
     bool FarReady = false, FarHold = false;

@@ -854,5 +854,50 @@ TEST(FarMould, HeldMouldStaysWithinItsToleranceOfSolvingEveryNode) {
     EXPECT_GT(far, 0);
 }
 
+// The same block on a team of three: on the steps that hold the far mould, the solve copies the
+// previous iterate only over the rows' spans of nodes it may change, and the node-by-node
+// reference copies every node; their temperatures must have the same bits.
+TEST(FarMould, HoldingStepsGiveTheBitsOfTheNodeByNodeSweeps) {
+    const int threads = omp_get_max_threads();
+    const ScopedTeamMinCells team(0);
+    omp_set_num_threads(3);
+    std::vector<float> t[2];
+    int64_t held[2] = {0, 0};
+    int32_t iterations[2] = {0, 0};
+    constexpr int kSteps = 1 + 2 + 4 + 8 + 16;
+    for (int perNode : {0, 1}) {
+        HeatHarness h{28, 25, 23, 0.5f, 10, 14};
+        for (std::size_t i = 0; i < h.dx.size(); ++i)
+            h.dx[i] = 0.45f + 0.01f * static_cast<float>(i);
+        for (std::size_t j = 0; j < h.dy.size(); ++j)
+            h.dy[j] = 0.6f - 0.008f * static_cast<float>(j);
+        for (std::size_t k = 0; k < h.dz.size(); ++k)
+            h.dz[k] = 0.5f + 0.03f * static_cast<float>(k % 4);
+        h.Rebuild();
+        h.model.Entities[2] = Solid(1.6f, 0.25f, 0.0025f);
+        h.SetHtc(1, 2, 0.05f);
+        Start(h, 700.0f, 25.0f, 20.0f, 0.004f, 1e-6f, 100);
+        HeatScalars& s = h.model.S;
+        s.SolidificationOnly = 0;
+        s.RunMode = 3;
+        s.FillingFinished = 0;
+        s.FarMouldTolerance = 0.01f;
+        s.HeatIterationTotal = 0;
+        h.model.W.PerNodeSweeps = perNode == 1;
+        StartFarMould(h.model.W);
+        Steps(h, kSteps);
+        t[perNode] = h.temperature;
+        held[perNode] = h.model.W.FarHeldNodeSteps;
+        iterations[perNode] = s.HeatIterationTotal;
+    }
+    omp_set_num_threads(threads);
+    EXPECT_GT(held[0], 0);
+    EXPECT_EQ(held[0], held[1]);
+    // Solves of more than one iteration, so that a later iteration reads a span copy.
+    EXPECT_GT(iterations[0], 2 * kSteps);
+    EXPECT_EQ(iterations[0], iterations[1]);
+    EXPECT_EQ(t[0], t[1]);
+}
+
 } // namespace
 } // namespace tn::compute

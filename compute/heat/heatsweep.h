@@ -1188,6 +1188,15 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
     // The copy of the previous iterate in pieces a thread each.
     constexpr std::size_t kCopyPiece = 16384;
     const int64_t pieces = static_cast<int64_t>((count + kCopyPiece - 1) / kCopyPiece);
+    // A holding step changes no held node, so after the first full copy each iteration copies
+    // only the span of each row that holds the nodes it may change: the other entries of the
+    // previous iterate already equal the temperatures.
+    // Node by node (the reference) every iteration copies in full.
+    const bool spans = far.hold && far.flags != nullptr && !m.W.PerNodeSweeps;
+    const int rowsPerPlane = g.JMAX - 2;
+    const int32_t rows = spans ? static_cast<int32_t>(g.KMAX - 2) * rowsPerPlane : 0;
+    if (spans) m.W.FarRowSpan.resize(2 * static_cast<std::size_t>(rows));
+    int32_t* const rowSpan = m.W.FarRowSpan.data();
     int32_t iterations = 1;
     double reference = s.HeatResidualReference;
     bool diverged = false;
@@ -1224,11 +1233,35 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
         bool bad = false;
         while (it <= s.HeatMaxIterations) {
             // Its barrier also keeps the plane sums until every thread has read them.
+            if (it == 1 || !spans) {
+#pragma omp for schedule(static) nowait
+                for (int64_t p = 0; p < pieces; ++p) {
+                    const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
+                    const std::size_t hi = std::min(count, lo + kCopyPiece);
+                    std::copy(T + lo, T + hi, Told + lo);
+                }
+                if (spans) {
+#pragma omp for schedule(static) nowait
+                    for (int32_t r = 0; r < rows; ++r) {
+                        const int32_t row = g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane);
+                        int first = g.IMAX, last = 1;
+                        for (int i = 2; i <= g.IMAX - 1; ++i)
+                            if (far.flags[row + i] == 0) {
+                                first = std::min(first, i);
+                                last = i;
+                            }
+                        rowSpan[2 * r] = first;
+                        rowSpan[2 * r + 1] = last;
+                    }
+                }
+#pragma omp barrier
+            } else {
 #pragma omp for schedule(static)
-            for (int64_t p = 0; p < pieces; ++p) {
-                const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
-                const std::size_t hi = std::min(count, lo + kCopyPiece);
-                std::copy(T + lo, T + hi, Told + lo);
+                for (int32_t r = 0; r < rows; ++r) {
+                    const int32_t row = g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane);
+                    if (rowSpan[2 * r] <= rowSpan[2 * r + 1])
+                        std::copy(T + row + rowSpan[2 * r], T + row + rowSpan[2 * r + 1] + 1, Told + row + rowSpan[2 * r]);
+                }
             }
             // Planes as threads come free (as PlaneSum deals them).
 #pragma omp for schedule(dynamic, 1)

@@ -788,6 +788,27 @@ TEST(HeatSolve, StopRules) {
     EXPECT_EQ(h.model.S.HeatIterations, 1);
 }
 
+// A cast block (a HeatHarness{28, 25, 23, 0.5f, 10, 14}) in sand, graded along x, y and z,
+// started for filling steps with the solve's tolerance and the far mould's.
+void StartCastInSand(HeatHarness& h, float tolerance, float farTolerance) {
+    for (std::size_t i = 0; i < h.dx.size(); ++i)
+        h.dx[i] = 0.45f + 0.01f * static_cast<float>(i);
+    for (std::size_t j = 0; j < h.dy.size(); ++j)
+        h.dy[j] = 0.6f - 0.008f * static_cast<float>(j);
+    for (std::size_t k = 0; k < h.dz.size(); ++k)
+        h.dz[k] = 0.5f + 0.03f * static_cast<float>(k % 4);
+    h.Rebuild();
+    h.model.Entities[2] = Solid(1.6f, 0.25f, 0.0025f); // sand
+    h.SetHtc(1, 2, 0.05f);
+    Start(h, 700.0f, 25.0f, 20.0f, 0.004f, tolerance, 100);
+    HeatScalars& s = h.model.S;
+    s.SolidificationOnly = 0;
+    s.RunMode = 3;
+    s.FillingFinished = 0;
+    s.FarMouldTolerance = farTolerance;
+    StartFarMould(h.model.W);
+}
+
 // Filling steps of a liquid cast block in a much larger sand mould (Fourier number about 1e-3 a
 // step in the sand), graded differently along x, y and z: the far mould is held and solved at
 // an interval, and every node ends within a few times the tolerance of a run that solves
@@ -795,22 +816,7 @@ TEST(HeatSolve, StopRules) {
 TEST(FarMould, HeldMouldStaysWithinItsToleranceOfSolvingEveryNode) {
     auto run = [](float tolerance, int steps, std::vector<float>& temperature, double& heat, HeatWork& work) {
         HeatHarness h{28, 25, 23, 0.5f, 10, 14};
-        for (std::size_t i = 0; i < h.dx.size(); ++i)
-            h.dx[i] = 0.45f + 0.01f * static_cast<float>(i);
-        for (std::size_t j = 0; j < h.dy.size(); ++j)
-            h.dy[j] = 0.6f - 0.008f * static_cast<float>(j);
-        for (std::size_t k = 0; k < h.dz.size(); ++k)
-            h.dz[k] = 0.5f + 0.03f * static_cast<float>(k % 4);
-        h.Rebuild();
-        h.model.Entities[2] = Solid(1.6f, 0.25f, 0.0025f); // sand
-        h.SetHtc(1, 2, 0.05f);
-        Start(h, 700.0f, 25.0f, 20.0f, 0.004f, 1e-4f, 100);
-        HeatScalars& s = h.model.S;
-        s.SolidificationOnly = 0;
-        s.RunMode = 3;
-        s.FillingFinished = 0;
-        s.FarMouldTolerance = tolerance;
-        StartFarMould(h.model.W);
+        StartCastInSand(h, 1e-4f, tolerance);
         Steps(h, steps);
         temperature = h.temperature;
         heat = h.TotalHeat();
@@ -854,7 +860,7 @@ TEST(FarMould, HeldMouldStaysWithinItsToleranceOfSolvingEveryNode) {
     EXPECT_GT(far, 0);
 }
 
-// The same block on a team of three: on the steps that hold the far mould, the solve copies the
+// The block on a team of three: on the steps that hold the far mould, the solve copies the
 // previous iterate only over the rows' spans of nodes it may change, and the node-by-node
 // reference copies every node; their temperatures must have the same bits.
 TEST(FarMould, HoldingStepsGiveTheBitsOfTheNodeByNodeSweeps) {
@@ -867,28 +873,13 @@ TEST(FarMould, HoldingStepsGiveTheBitsOfTheNodeByNodeSweeps) {
     constexpr int kSteps = 1 + 2 + 4 + 8 + 16;
     for (int perNode : {0, 1}) {
         HeatHarness h{28, 25, 23, 0.5f, 10, 14};
-        for (std::size_t i = 0; i < h.dx.size(); ++i)
-            h.dx[i] = 0.45f + 0.01f * static_cast<float>(i);
-        for (std::size_t j = 0; j < h.dy.size(); ++j)
-            h.dy[j] = 0.6f - 0.008f * static_cast<float>(j);
-        for (std::size_t k = 0; k < h.dz.size(); ++k)
-            h.dz[k] = 0.5f + 0.03f * static_cast<float>(k % 4);
-        h.Rebuild();
-        h.model.Entities[2] = Solid(1.6f, 0.25f, 0.0025f);
-        h.SetHtc(1, 2, 0.05f);
-        Start(h, 700.0f, 25.0f, 20.0f, 0.004f, 1e-6f, 100);
-        HeatScalars& s = h.model.S;
-        s.SolidificationOnly = 0;
-        s.RunMode = 3;
-        s.FillingFinished = 0;
-        s.FarMouldTolerance = 0.01f;
-        s.HeatIterationTotal = 0;
+        StartCastInSand(h, 1e-6f, 0.01f);
+        h.model.S.HeatIterationTotal = 0;
         h.model.W.PerNodeSweeps = perNode == 1;
-        StartFarMould(h.model.W);
         Steps(h, kSteps);
         t[perNode] = h.temperature;
         held[perNode] = h.model.W.FarHeldNodeSteps;
-        iterations[perNode] = s.HeatIterationTotal;
+        iterations[perNode] = h.model.S.HeatIterationTotal;
     }
     omp_set_num_threads(threads);
     EXPECT_GT(held[0], 0);

@@ -1,6 +1,7 @@
 // Sensor file, cell-event and fill-front files, end-of-run clean-up.
 #include "compute/output/frames.h"
 #include "compute/output/outputstate.h"
+#include "compute/output/projectfile.h"
 #include "compute/output/resultnames.h"
 #include "compute/output/steprecords.h"
 #include "compute/state/teamsize.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <omp.h>
 #include <vector>
 
@@ -209,6 +211,16 @@ std::vector<double> MeltVolume, SolidVolume;
 
 template <class R> void Append(int code, int number, const std::vector<R>& recs) {
     const std::string name = AuxName(code, number);
+    // With nothing to add, opening a file that is there to append changes nothing but the
+    // table's mark. Most steps add no record to most event files, and each open costs an open,
+    // two stats, a seek and a close; a missing file is still created.
+    if (recs.empty() && !name.empty()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(OpenStagedPath(ResultPath(name)), error)) {
+            Out.WrittenFiles[ResultTypeToEnableIndex(code)] = 1;
+            return;
+        }
+    }
     AppendRecords f(OpenAuxResultFileMarked(code, "ab", Out.WrittenFiles, number), name);
     if (!recs.empty()) f.Write(recs.data(), recs.size() * sizeof(R));
     f.Close();

@@ -466,6 +466,27 @@ TEST_F(OutputFixture, EndOfRunRemovesEmptyAndEventFiles) {
     EXPECT_LT(t, 200.0f);
 }
 
+// Steps with no cell events leave the event files as they are, and a file that has gone is made
+// again by the next step, empty, and marked as written.
+TEST_F(OutputFixture, StepsWithoutEventsKeepTheEventFilesAndRemakeAMissingOne) {
+    InitCellEventFiles();
+    Out.StepNumber = 1;
+    WriteCellEventRecords();
+    const char* files[] = {"case0001.tcs", "case.tme"};
+    for (const char* f : files)
+        ASSERT_TRUE(std::filesystem::exists(Res(f))) << f;
+    const auto tcs = Bytes(Res("case0001.tcs"));
+    std::filesystem::remove(Res("case.tme"));
+    std::memset(Out.WrittenFiles, 0, sizeof Out.WrittenFiles);
+    Out.StepNumber = 2;
+    WriteCellEventRecords();
+    EXPECT_EQ(Bytes(Res("case0001.tcs")), tcs);
+    ASSERT_TRUE(std::filesystem::exists(Res("case.tme")));
+    EXPECT_EQ(std::filesystem::file_size(Res("case.tme")), 0u);
+    EXPECT_EQ(Out.WrittenFiles[ResultTypeToEnableIndex(71)], 1);
+    EXPECT_EQ(Out.WrittenFiles[ResultTypeToEnableIndex(4)], 1);
+}
+
 namespace {
 
 // A binary mesh of the fixture's grid: widths in mm, every interior cell of entity 1 (cast).

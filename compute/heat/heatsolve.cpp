@@ -323,10 +323,9 @@ void SetHeatAir(HeatModel& m) {
     HeatGrid& g = m.G;
     HeatScalars& s = m.S;
     HeatWork& w = m.W;
-    // Shared among a team: on one thread this fill of the whole grid is a serial stretch of
-    // every filling step.
-#pragma omp parallel if (RunParallel(g.NGRID))
-    heatkernel::ZeroFillShared({g.HeatSource}, static_cast<std::size_t>(g.NGRID) + 1);
+    // No fill of the whole source field: the air solve reads the sources of its own nodes
+    // only, each set below, and the next step's face pass (SetFD) clears the field before
+    // anything else reads it.
     const std::size_t cap = static_cast<std::size_t>(g.NCAST) + 1;
     if (w.LatentNodeList.size() < cap) w.LatentNodeList.resize(cap);
     if (w.AirNodesEven.size() < cap) w.AirNodesEven.resize(cap);

@@ -2,6 +2,7 @@
 
 #include "compute/heat/channels.h"
 #include "compute/heat/conductance.h"
+#include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
 #include "compute/state/solidfraction.h"
@@ -351,7 +352,19 @@ void SetFD(HeatModel& m) {
         else
             CalResistCEventShared(m);
 
-        heatkernel::ZeroFillShared({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1);
+        if (m.W.FarSourcesHeld) {
+            const uint8_t* flags = m.W.FarNode.data();
+            const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * (g.JMAX - 2);
+#pragma omp for schedule(static) nowait
+            for (int32_t r = 0; r < rows; ++r) {
+                const UnheldSpan span = UnheldSpanOfRow(g, flags, r);
+                if (span.first > span.last) continue;
+                std::fill(g.HeatSource + span.base + span.first, g.HeatSource + span.base + span.last + 1, 0.0f);
+                std::fill(g.HeatDiagonal + span.base + span.first, g.HeatDiagonal + span.base + span.last + 1, 0.0f);
+            }
+        } else {
+            heatkernel::ZeroFillShared({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1);
+        }
 #pragma omp barrier
 
         if (cyclic)

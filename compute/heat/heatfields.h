@@ -366,6 +366,11 @@ struct HeatWork {
     // Per interior row of a holding step's Jacobi solve, the first and last i of its nodes that
     // are not held (first > last: none), the only ones an iteration may change.
     std::vector<int32_t> FarRowSpan;
+    // Set by the step's frame around SetFD on a step whose Jacobi solve holds the far mould: the
+    // sources and diagonals are then cleared only over the rows' unheld spans (UnheldSpanOfRow),
+    // the only entries that solve reads. A held node's are left as they were, and the next step
+    // that solves it clears them all first.
+    bool FarSourcesHeld = false;
     int32_t FarInterval = 1, FarPendingSteps = 0;
     double FarPendingTime = 0.0;
     bool FarReady = false, FarHold = false;

@@ -860,9 +860,11 @@ TEST(FarMould, HeldMouldStaysWithinItsToleranceOfSolvingEveryNode) {
     EXPECT_GT(far, 0);
 }
 
-// The block on a team of three: on the steps that hold the far mould, the solve copies the
-// previous iterate only over the rows' spans of nodes it may change, and the node-by-node
-// reference copies every node; their temperatures must have the same bits.
+// The block on a team of three, filling: a third of the cast cells wet at the start and another
+// third every eight steps (the dry ones take the air's solve), and heat flowing in through the
+// x- face. On the steps that hold the far mould the face pass clears the sources and diagonals,
+// and the solve copies the previous iterate, only over the rows' spans of the nodes that solve
+// reads and changes; the node-by-node reference does both in full. They must give the same bits.
 TEST(FarMould, HoldingStepsGiveTheBitsOfTheNodeByNodeSweeps) {
     const int threads = omp_get_max_threads();
     const ScopedTeamMinCells team(0);
@@ -873,13 +875,32 @@ TEST(FarMould, HoldingStepsGiveTheBitsOfTheNodeByNodeSweeps) {
     constexpr int kSteps = 1 + 2 + 4 + 8 + 16;
     for (int perNode : {0, 1}) {
         HeatHarness h{28, 25, 23, 0.5f, 10, 14};
+        h.SetFace(1, 3, 40.0f);
         StartCastInSand(h, 1e-6f, 0.01f);
-        h.model.S.HeatIterationTotal = 0;
+        HeatScalars& s = h.model.S;
+        s.AirInCastTemperature = 1;
+        s.HeatIterationTotal = 0;
         h.model.W.PerNodeSweeps = perNode == 1;
-        Steps(h, kSteps);
+        const auto wet = [&h](int part) {
+            for (std::size_t c = 1; c < h.wetFlag.size(); ++c)
+                if (static_cast<int>(c % 3) == part) {
+                    h.wetFlag[c] = 1;
+                    h.fluidFraction[c] = 1.0f;
+                } else if (part == 0) {
+                    h.wetFlag[c] = 0;
+                    h.fluidFraction[c] = 0.0f;
+                }
+            h.RefreshFluidList();
+        };
+        wet(0);
+        for (int step = 0; step < kSteps; ++step) {
+            if (step == 8) wet(1);
+            if (step == 16) wet(2);
+            Steps(h, 1);
+        }
         t[perNode] = h.temperature;
         held[perNode] = h.model.W.FarHeldNodeSteps;
-        iterations[perNode] = h.model.S.HeatIterationTotal;
+        iterations[perNode] = s.HeatIterationTotal;
     }
     omp_set_num_threads(threads);
     EXPECT_GT(held[0], 0);

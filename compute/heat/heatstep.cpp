@@ -127,7 +127,11 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
     } else {
         PlanFarMould(m, !implicit);
         SetProperties(m);
+        const FarMouldStep far = FarMouldOf(m);
+        // Node by node (the reference) clears them all.
+        m.W.FarSourcesHeld = !implicit && far.hold && far.flags != nullptr && !m.W.PerNodeSweeps;
         SetFD(m);
+        m.W.FarSourcesHeld = false;
         if (implicit) {
             solves.Implicit();
             measure = MeasureHeatStep(m);

@@ -1243,15 +1243,9 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                 if (spans) {
 #pragma omp for schedule(static) nowait
                     for (int32_t r = 0; r < rows; ++r) {
-                        const int32_t row = g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane);
-                        int first = g.IMAX, last = 1;
-                        for (int i = 2; i <= g.IMAX - 1; ++i)
-                            if (far.flags[row + i] == 0) {
-                                first = std::min(first, i);
-                                last = i;
-                            }
-                        rowSpan[2 * r] = first;
-                        rowSpan[2 * r + 1] = last;
+                        const UnheldSpan span = UnheldSpanOfRow(g, far.flags, r);
+                        rowSpan[2 * r] = span.first;
+                        rowSpan[2 * r + 1] = span.last;
                     }
                 }
 #pragma omp barrier

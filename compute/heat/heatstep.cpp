@@ -127,11 +127,16 @@ void HeatStepFrame(HeatModel& m, bool implicit, int32_t mtsk, const HeatStepSolv
     } else {
         PlanFarMould(m, !implicit);
         SetProperties(m);
-        const FarMouldStep far = FarMouldOf(m);
-        // Node by node (the reference) clears them all.
-        m.W.FarSourcesHeld = !implicit && far.hold && far.flags != nullptr && !m.W.PerNodeSweeps;
-        SetFD(m);
-        m.W.FarSourcesHeld = false;
+        {
+            const FarMouldStep far = FarMouldOf(m);
+            // Node by node (the reference) clears them all. Off again however SetFD ends.
+            struct HeldSources {
+                HeatWork& w;
+                ~HeldSources() { w.FarSourcesHeld = false; }
+            } held{m.W};
+            m.W.FarSourcesHeld = !implicit && far.hold && far.flags != nullptr && !m.W.PerNodeSweeps;
+            SetFD(m);
+        }
         if (implicit) {
             solves.Implicit();
             measure = MeasureHeatStep(m);

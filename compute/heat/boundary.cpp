@@ -341,6 +341,8 @@ void SetFD(HeatModel& m) {
     const float* C = g.EffectiveHeatCapacity;
     const bool central = s.ConvectionScheme < 0.5f;
     const bool plunger = s.PlungerCount > 0;
+    const UnheldSpan* const unheld = m.W.FarSourcesHeld ? UnheldSpans(m) : nullptr;
+    const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * (g.JMAX - 2);
     // One parallel region for the pass, its loops in the order they ran one region each; the
     // gates' and outlets' faces stay on one thread, after the box faces.
 #pragma omp parallel if (RunParallel(g.NGRID))
@@ -352,12 +354,10 @@ void SetFD(HeatModel& m) {
         else
             CalResistCEventShared(m);
 
-        if (m.W.FarSourcesHeld) {
-            const uint8_t* flags = m.W.FarNode.data();
-            const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * (g.JMAX - 2);
+        if (unheld != nullptr) {
 #pragma omp for schedule(static) nowait
             for (int32_t r = 0; r < rows; ++r) {
-                const UnheldSpan span = UnheldSpanOfRow(g, flags, r);
+                const UnheldSpan& span = unheld[r];
                 if (span.first > span.last) continue;
                 std::fill(g.HeatSource + span.base + span.first, g.HeatSource + span.base + span.last + 1, 0.0f);
                 std::fill(g.HeatDiagonal + span.base + span.first, g.HeatDiagonal + span.base + span.last + 1, 0.0f);

@@ -12,6 +12,7 @@ namespace tn::compute {
 namespace {
 
 void Reset(HeatWork& w) {
+    w.FarSpansReady = false;
     w.FarReady = false;
     w.FarHold = false;
     w.FarPendingSteps = 0;
@@ -150,6 +151,7 @@ void UpdateFarMould(HeatModel& m) {
             }
     w.FarInterval = interval;
     w.FarCount = farCount;
+    w.FarSpansReady = false;
     w.FarReady = true;
     w.FarPendingSteps = 0;
     w.FarPendingTime = 0.0;
@@ -196,6 +198,29 @@ bool LoadFarMould(HeatWork& w, const std::vector<unsigned char>& bytes, std::siz
     w.FarNodeSteps = f.nodeSteps;
     w.FarReady = true;
     return true;
+}
+
+const UnheldSpan* UnheldSpans(HeatModel& m) {
+    HeatWork& w = m.W;
+    if (!w.FarSpansReady) {
+        const HeatGrid& g = m.G;
+        const int rowsPerPlane = g.JMAX - 2;
+        const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * rowsPerPlane;
+        w.FarRowSpans.resize(static_cast<std::size_t>(std::max(rows, 0)));
+        const uint8_t* far = w.FarNode.data();
+#pragma omp parallel for schedule(static) if (RunParallel(g.NGRID))
+        for (int32_t r = 0; r < rows; ++r) {
+            UnheldSpan s{g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane), g.IMAX, 1};
+            for (int i = 2; i <= g.IMAX - 1; ++i)
+                if (far[s.base + i] == 0) {
+                    s.first = std::min(s.first, i);
+                    s.last = i;
+                }
+            w.FarRowSpans[static_cast<std::size_t>(r)] = s;
+        }
+        w.FarSpansReady = true;
+    }
+    return w.FarRowSpans.data();
 }
 
 std::string FarMouldSummary(const HeatWork& w) {

@@ -20,7 +20,6 @@
 
 #include "compute/heat/heatfields.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -65,23 +64,9 @@ inline int FarSpan(const uint8_t* flags, int left) {
     return span;
 }
 
-// Interior row r of the grid (j = 2 + r % (JMAX - 2), k = 2 + r / (JMAX - 2)): `base`, so that
-// base + i is node i of the row, and the first and last i of 2..IMAX - 1 whose flag is 0 (first
-// > last when every node is far). On a step that holds the far mould these are the only nodes
-// of the row the Jacobi solve reads or changes.
-struct UnheldSpan {
-    int32_t base;
-    int first, last;
-};
-inline UnheldSpan UnheldSpanOfRow(const HeatGrid& g, const uint8_t* flags, int32_t r) {
-    const int rowsPerPlane = g.JMAX - 2;
-    UnheldSpan s{g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane), g.IMAX, 1};
-    for (int i = 2; i <= g.IMAX - 1; ++i)
-        if (flags[s.base + i] == 0) {
-            s.first = std::min(s.first, i);
-            s.last = i;
-        }
-    return s;
-}
+// Per interior row r of the grid (j = 2 + r % (JMAX - 2), k = 2 + r / (JMAX - 2)), the span of
+// the nodes of 2..IMAX - 1 that are not far: on a step that holds the far mould the only nodes of
+// the row the Jacobi solve reads or changes. Made once after each change of the far nodes.
+const UnheldSpan* UnheldSpans(HeatModel& m);
 
 } // namespace tn::compute

@@ -329,6 +329,13 @@ struct FarMouldStep {
     float dt = 0.0f;
 };
 
+// The nodes of one interior row of the grid that a step holding the far mould does not hold:
+// node base + i for i in first..last (none when first > last).
+struct UnheldSpan {
+    int32_t base;
+    int first, last;
+};
+
 struct HeatWork {
     std::vector<double> Block;
     // A team's block sums (BlockSums): each entry's term, each block's ended pieces.
@@ -363,11 +370,12 @@ struct HeatWork {
     // every FarInterval steps only; the steps and time since it was last solved; FarReady once
     // the flags belong to the run's last solve of the far nodes, FarHold on a step that holds them.
     std::vector<uint8_t> FarNode, FarQuiet;
-    // Per interior row of a holding step's Jacobi solve, the first and last i of its nodes that
-    // are not held (first > last: none), the only ones an iteration may change.
-    std::vector<int32_t> FarRowSpan;
+    // Per interior row (UnheldSpans, farmould.h), made from FarNode when a holding step first needs
+    // them after FarNode changed (FarSpansReady false).
+    std::vector<UnheldSpan> FarRowSpans;
+    bool FarSpansReady = false;
     // Set by the step's frame around SetFD on a step whose Jacobi solve holds the far mould: the
-    // sources and diagonals are then cleared only over the rows' unheld spans (UnheldSpanOfRow),
+    // sources and diagonals are then cleared only over the rows' unheld spans (UnheldSpans),
     // the only entries that solve reads. A held node's are left as they were, and the next step
     // that solves it clears them all first.
     bool FarSourcesHeld = false;

@@ -1192,11 +1192,9 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
     // only the span of each row that holds the nodes it may change: the other entries of the
     // previous iterate already equal the temperatures.
     // Node by node (the reference) every iteration copies in full.
-    const bool spans = far.hold && far.flags != nullptr && !m.W.PerNodeSweeps;
-    const int rowsPerPlane = g.JMAX - 2;
-    const int32_t rows = spans ? static_cast<int32_t>(g.KMAX - 2) * rowsPerPlane : 0;
-    if (spans) m.W.FarRowSpan.resize(2 * static_cast<std::size_t>(rows));
-    int32_t* const rowSpan = m.W.FarRowSpan.data();
+    const UnheldSpan* const unheld =
+        far.hold && far.flags != nullptr && !m.W.PerNodeSweeps ? UnheldSpans(m) : nullptr;
+    const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * (g.JMAX - 2);
     int32_t iterations = 1;
     double reference = s.HeatResidualReference;
     bool diverged = false;
@@ -1233,28 +1231,19 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
         bool bad = false;
         while (it <= s.HeatMaxIterations) {
             // Its barrier also keeps the plane sums until every thread has read them.
-            if (it == 1 || !spans) {
-#pragma omp for schedule(static) nowait
+            if (it == 1 || unheld == nullptr) {
+#pragma omp for schedule(static)
                 for (int64_t p = 0; p < pieces; ++p) {
                     const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
                     const std::size_t hi = std::min(count, lo + kCopyPiece);
                     std::copy(T + lo, T + hi, Told + lo);
                 }
-                if (spans) {
-#pragma omp for schedule(static) nowait
-                    for (int32_t r = 0; r < rows; ++r) {
-                        const UnheldSpan span = UnheldSpanOfRow(g, far.flags, r);
-                        rowSpan[2 * r] = span.first;
-                        rowSpan[2 * r + 1] = span.last;
-                    }
-                }
-#pragma omp barrier
             } else {
 #pragma omp for schedule(static)
                 for (int32_t r = 0; r < rows; ++r) {
-                    const int32_t row = g.Node(0, 2 + r % rowsPerPlane, 2 + r / rowsPerPlane);
-                    if (rowSpan[2 * r] <= rowSpan[2 * r + 1])
-                        std::copy(T + row + rowSpan[2 * r], T + row + rowSpan[2 * r + 1] + 1, Told + row + rowSpan[2 * r]);
+                    const UnheldSpan& span = unheld[r];
+                    if (span.first <= span.last)
+                        std::copy(T + span.base + span.first, T + span.base + span.last + 1, Told + span.base + span.first);
                 }
             }
             // Planes as threads come free (as PlaneSum deals them).

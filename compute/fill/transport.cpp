@@ -44,54 +44,62 @@ static inline float DonorAcceptor(float vabs, int32_t D, int32_t A, int32_t DM, 
 }
 
 // The pieces of the cast lists that the passes with uneven work (the free surface's cells do
-// most of it, and they lie together) deal to the threads as they come free. Each entry writes
-// only its own slots, so the result does not depend on who takes a piece.
+// most of it, and they lie together) go to each thread's own share first, then to those that
+// have ended theirs (TeamShare). Each entry writes only its own slots, so the result does not
+// depend on who takes a piece.
 constexpr int32_t kListPiece = 256;
 
 // Shared by the team of the region it is called in; the loop's barrier ends it.
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-#pragma omp for schedule(dynamic, kListPiece)
-    for (int32_t e = 1; e <= nopenall; ++e) {
-        const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
-        const int32_t m = g.Node(i, j, k), c = GridToCell[m];
-        // x
-        if (CellState[GridToCell[m + 1]] >= 0) {
-            const float vx = VelocityU[c] * CellWidthY[j] * CellWidthZ[k] * dt * AreaFractionX[c];
-            if (std::fabs(vx) > 0.0f && AreaFractionX[c] > kFaceOpen) {
-                const bool pos = vx >= 0.0f;
-                const int d = pos ? i : i + 1, dm = pos ? std::max(i - 1, 1) : std::min(i + 2, int(g.imax));
-                const int32_t D = GridToCell[g.Node(d, j, k)], A = GridToCell[g.Node(pos ? i + 1 : i, j, k)];
-                const int32_t DM = GridToCell[g.Node(dm, j, k)];
-                const float vd = CellWidthX[d] * CellWidthY[j] * CellWidthZ[k] * Fill.VolumeFrac[D];
-                const float f = DonorAcceptor(std::fabs(vx), D, A, DM, vd, 1);
-                VelocityUOld[c] = pos ? f : -f;
+    for (ListShare share(nopenall, kListPiece, FlowShares()); share.Next();) {
+        for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+            const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
+            const int32_t m = g.Node(i, j, k), c = GridToCell[m];
+            // x
+            if (CellState[GridToCell[m + 1]] >= 0) {
+                const float vx = VelocityU[c] * CellWidthY[j] * CellWidthZ[k] * dt * AreaFractionX[c];
+                if (std::fabs(vx) > 0.0f && AreaFractionX[c] > kFaceOpen) {
+                    const bool pos = vx >= 0.0f;
+                    const int d = pos ? i : i + 1,
+                              dm = pos ? std::max(i - 1, 1) : std::min(i + 2, int(g.imax));
+                    const int32_t D = GridToCell[g.Node(d, j, k)],
+                                  A = GridToCell[g.Node(pos ? i + 1 : i, j, k)];
+                    const int32_t DM = GridToCell[g.Node(dm, j, k)];
+                    const float vd = CellWidthX[d] * CellWidthY[j] * CellWidthZ[k] * Fill.VolumeFrac[D];
+                    const float f = DonorAcceptor(std::fabs(vx), D, A, DM, vd, 1);
+                    VelocityUOld[c] = pos ? f : -f;
+                }
             }
-        }
-        // y
-        if (CellState[GridToCell[m + g.imax]] >= 0) {
-            const float vy = VelocityV[c] * CellWidthX[i] * CellWidthZ[k] * dt * AreaFractionY[c];
-            if (std::fabs(vy) > 0.0f && AreaFractionY[c] > kFaceOpen) {
-                const bool pos = vy >= 0.0f;
-                const int d = pos ? j : j + 1, dm = pos ? std::max(j - 1, 1) : std::min(j + 2, int(g.jmax));
-                const int32_t D = GridToCell[g.Node(i, d, k)], A = GridToCell[g.Node(i, pos ? j + 1 : j, k)];
-                const int32_t DM = GridToCell[g.Node(i, dm, k)];
-                const float vd = CellWidthX[i] * CellWidthY[d] * CellWidthZ[k] * Fill.VolumeFrac[D];
-                const float f = DonorAcceptor(std::fabs(vy), D, A, DM, vd, 3);
-                VelocityVOld[c] = pos ? f : -f;
+            // y
+            if (CellState[GridToCell[m + g.imax]] >= 0) {
+                const float vy = VelocityV[c] * CellWidthX[i] * CellWidthZ[k] * dt * AreaFractionY[c];
+                if (std::fabs(vy) > 0.0f && AreaFractionY[c] > kFaceOpen) {
+                    const bool pos = vy >= 0.0f;
+                    const int d = pos ? j : j + 1,
+                              dm = pos ? std::max(j - 1, 1) : std::min(j + 2, int(g.jmax));
+                    const int32_t D = GridToCell[g.Node(i, d, k)],
+                                  A = GridToCell[g.Node(i, pos ? j + 1 : j, k)];
+                    const int32_t DM = GridToCell[g.Node(i, dm, k)];
+                    const float vd = CellWidthX[i] * CellWidthY[d] * CellWidthZ[k] * Fill.VolumeFrac[D];
+                    const float f = DonorAcceptor(std::fabs(vy), D, A, DM, vd, 3);
+                    VelocityVOld[c] = pos ? f : -f;
+                }
             }
-        }
-        // z
-        if (CellState[GridToCell[m + g.ij]] >= 0) {
-            const float vz = VelocityW[c] * CellWidthX[i] * CellWidthY[j] * dt * AreaFractionZ[c];
-            if (std::fabs(vz) > 0.0f && AreaFractionZ[c] > kFaceOpen) {
-                const bool pos = vz >= 0.0f;
-                const int d = pos ? k : k + 1, dm = pos ? std::max(k - 1, 1) : std::min(k + 2, int(g.kmax));
-                const int32_t D = GridToCell[g.Node(i, j, d)], A = GridToCell[g.Node(i, j, pos ? k + 1 : k)];
-                const int32_t DM = GridToCell[g.Node(i, j, dm)];
-                const float vd = CellWidthX[i] * CellWidthY[j] * CellWidthZ[d] * Fill.VolumeFrac[D];
-                const float f = DonorAcceptor(std::fabs(vz), D, A, DM, vd, 5);
-                VelocityWOld[c] = pos ? f : -f;
+            // z
+            if (CellState[GridToCell[m + g.ij]] >= 0) {
+                const float vz = VelocityW[c] * CellWidthX[i] * CellWidthY[j] * dt * AreaFractionZ[c];
+                if (std::fabs(vz) > 0.0f && AreaFractionZ[c] > kFaceOpen) {
+                    const bool pos = vz >= 0.0f;
+                    const int d = pos ? k : k + 1,
+                              dm = pos ? std::max(k - 1, 1) : std::min(k + 2, int(g.kmax));
+                    const int32_t D = GridToCell[g.Node(i, j, d)],
+                                  A = GridToCell[g.Node(i, j, pos ? k + 1 : k)];
+                    const int32_t DM = GridToCell[g.Node(i, j, dm)];
+                    const float vd = CellWidthX[i] * CellWidthY[j] * CellWidthZ[d] * Fill.VolumeFrac[D];
+                    const float f = DonorAcceptor(std::fabs(vz), D, A, DM, vd, 5);
+                    VelocityWOld[c] = pos ? f : -f;
+                }
             }
         }
     }
@@ -386,13 +394,14 @@ void VfConvJ() {
             lap(4);
         }
         // 5
-#pragma omp for schedule(dynamic, kListPiece)
-        for (int32_t e = 1; e <= nopen; ++e) {
-            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-            const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
-                              VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
-                              VelocityWOld[GridToCell[m - g.ij]];
-            F[c] = fold[c] - net / vol[c];
+        for (ListShare share(nopen, kListPiece, FlowShares()); share.Next();) {
+            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+                const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+                const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
+                                  VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
+                                  VelocityWOld[GridToCell[m - g.ij]];
+                F[c] = fold[c] - net / vol[c];
+            }
         }
         lap(5);
         // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is
@@ -427,28 +436,30 @@ void VfConvJ() {
         lap(6);
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
-#pragma omp for schedule(dynamic, kListPiece)
-        for (int32_t e = 1; e <= nopen; ++e) {
-            const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
-            wrote[e] = 0;
-            const Neighbours nb(g, m, c);
-            if (F[c] > FFULL) {
-                for (int q = 0; q < 6; ++q) {
-                    const int32_t x = nb.cell[q];
-                    if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
-                        PN[c] = F[c] - 1.1f * FMIN;
-                        wrote[e] = c;
-                        break;
+        for (ListShare share(nopen, kListPiece, FlowShares()); share.Next();) {
+            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+                const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
+                wrote[e] = 0;
+                const Neighbours nb(g, m, c);
+                if (F[c] > FFULL) {
+                    for (int q = 0; q < 6; ++q) {
+                        const int32_t x = nb.cell[q];
+                        if (nb.area[q] > kFaceOpen && F[x] < FMIN && CellState[x] >= 1) {
+                            PN[c] = F[c] - 1.1f * FMIN;
+                            wrote[e] = c;
+                            break;
+                        }
                     }
+                } else if (F[c] >= FMIN) {
+                    const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
+                    bool wet = false;
+                    for (int q = 0; q < 6 && !wet; ++q) {
+                        const int32_t x = nb.cell[q];
+                        wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 ||
+                                CellState[x] == 2);
+                    }
+                    if (!wet) PN[c] = 0.0f, wrote[e] = c;
                 }
-            } else if (F[c] >= FMIN) {
-                const int32_t nodes[6] = {m + 1, m - 1, m + g.imax, m - g.imax, m + g.ij, m - g.ij};
-                bool wet = false;
-                for (int q = 0; q < 6 && !wet; ++q) {
-                    const int32_t x = nb.cell[q];
-                    wet = !(F[x] < FMIN || EntityMaterial[EntityOfNode[nodes[q]]] != 1 || CellState[x] == 2);
-                }
-                if (!wet) PN[c] = 0.0f, wrote[e] = c;
             }
         }
         CopyWrittenToF(nopen);
@@ -476,36 +487,39 @@ void VfConvJ() {
         }
         lap(8);
         // 9
-#pragma omp for schedule(dynamic, kListPiece)
-        for (int32_t e = 1; e <= ncast; ++e) {
-            const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]), c = GridToCell[m];
-            wrote[e] = 0;
-            if (F[c] < FMIN || F[c] >= FFULL || !CastCandidate(m, c)) continue;
-            const Neighbours nb(g, m, c);
-            bool enclosed = true;
-            for (int q = 0; q < 6 && enclosed; ++q) {
-                const int32_t x = nb.cell[q];
-                enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+        for (ListShare share(ncast, kListPiece, FlowShares()); share.Next();) {
+            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+                const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]),
+                              c = GridToCell[m];
+                wrote[e] = 0;
+                if (F[c] < FMIN || F[c] >= FFULL || !CastCandidate(m, c)) continue;
+                const Neighbours nb(g, m, c);
+                bool enclosed = true;
+                for (int q = 0; q < 6 && enclosed; ++q) {
+                    const int32_t x = nb.cell[q];
+                    enclosed = nb.area[q] < kFaceOpen || F[x] >= FFULL || CellState[x] < 0;
+                }
+                if (enclosed) PN[c] = 1.0f, wrote[e] = c;
             }
-            if (enclosed) PN[c] = 1.0f, wrote[e] = c;
         }
         CopyWrittenToF(ncast);
         // 10
-#pragma omp for schedule(dynamic, kListPiece)
-        for (int32_t e = 1; e <= nborder; ++e) {
-            const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
-            wrote[e] = 0;
-            if (EntityMaterial[EntityOfNode[m]] == 1) continue;
-            const Neighbours nb(g, m, c);
-            float s = 0.0f, all = 0.0f;
-            int n = 0;
-            for (int q = 0; q < 6; ++q) {
-                const int32_t x = nb.cell[q];
-                all += F[x];
-                if (CellState[x] > 0) s += F[x], ++n;
+        for (ListShare share(nborder, kListPiece, FlowShares()); share.Next();) {
+            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+                const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
+                wrote[e] = 0;
+                if (EntityMaterial[EntityOfNode[m]] == 1) continue;
+                const Neighbours nb(g, m, c);
+                float s = 0.0f, all = 0.0f;
+                int n = 0;
+                for (int q = 0; q < 6; ++q) {
+                    const int32_t x = nb.cell[q];
+                    all += F[x];
+                    if (CellState[x] > 0) s += F[x], ++n;
+                }
+                PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
+                wrote[e] = c;
             }
-            PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
-            wrote[e] = c;
         }
         CopyWrittenToF(nborder);
         // 11: from Fold alone, so in any order.

@@ -141,76 +141,83 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
     const bool surfaceRule = FlowSet.Filled == 0;
     const CoefSet coef;
     const int32_t nfluid = FlowLists.FluidCellCount;
-    // Pieces as threads come free: the cells cost alike, but the threads do not always run alike.
+    // Each thread's own pieces, then those the others have left (TeamShare): the cells cost
+    // alike, but the threads do not always run alike.
     if (how.copy) {
         const float* saved = gShared.coef.data();
-#pragma omp for schedule(dynamic, 512)
-        for (int32_t l = 1; l <= nfluid; ++l) {
-            const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
-            const float rho = Density[o], V = m.CellVolume[P];
-            const float* const c = saved + 6 * static_cast<size_t>(l);
-            CoefWest[P] = c[0];
-            CoefEast[P] = c[1];
-            CoefSouth[P] = c[2];
-            CoefNorth[P] = c[3];
-            CoefBottom[P] = c[4];
-            CoefTop[P] = c[5];
-            CoefCentre[P] = rho * V / dt;
-            CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+        for (ListShare share(nfluid, kCellPiece, FlowShares()); share.Next();) {
+            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+                const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
+                const float rho = Density[o], V = m.CellVolume[P];
+                const float* const c = saved + 6 * static_cast<size_t>(l);
+                CoefWest[P] = c[0];
+                CoefEast[P] = c[1];
+                CoefSouth[P] = c[2];
+                CoefNorth[P] = c[3];
+                CoefBottom[P] = c[4];
+                CoefTop[P] = c[5];
+                CoefCentre[P] = rho * V / dt;
+                CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+            }
         }
         return;
     }
     float* const keep = how.keep;
-#pragma omp for schedule(dynamic, 512)
-    for (int32_t l = 1; l <= nfluid; ++l) {
-        const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
-        const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
-        const float rho = Density[o], muP = EffectiveViscosity[P], V = m.CellVolume[P];
-        const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
-        float D[6];
-        const Face face{idx, o, P, rho, muP, fe, surfaceRule};
-        CoefWest[P] = face.Coefficient<0>(D[0]);
-        CoefEast[P] = face.Coefficient<1>(D[1]);
-        CoefSouth[P] = face.Coefficient<2>(D[2]);
-        CoefNorth[P] = face.Coefficient<3>(D[3]);
-        CoefBottom[P] = face.Coefficient<4>(D[4]);
-        CoefTop[P] = face.Coefficient<5>(D[5]);
-        if (keep)
-            for (int dir = 0; dir < 6; ++dir) keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
-        CoefCentre[P] = rho * V / dt;
-        CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
-        if (!feed || comp < 1 || comp > 3) continue;
-        // Feeding flow: mush damping on the diagonal, density variation and buoyancy as sources.
-        const int32_t L = EntityOfNode[o];
-        const float rhoL = m.EntityDensity[L];
-        const float fs = SolidFraction[P], sdas = m.DendriteArmSpacing;
-        if (fs > 0.0f && sdas > 0.0f) {
-            const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) /
-                            (fs * fs * (180.0f / (sdas * sdas)) * (std::atan(100.0f * (fs - FlowStage.CriticalSolidFraction)) / kPi + 0.5f));
-            CoefCentre[P] += V * (rho / rhoL) * muP / K;
-        }
-        float sRho = 0.0f;
-        for (int dir = 0; dir < 6; ++dir) {
-            const int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
-            const int32_t qn = o + sg * StrideOf(b), Q = g[qn];
-            const float rs = EntityMaterial[EntityOfNode[qn]] == 1 ? Density[qn] : rho;
-            float ps;
-            if (b == a) {
-                ps = FaceVelocityOf(a)[sg > 0 ? P : Q];
-            } else {
-                const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
-                ps = (phi[P] * wQ + phi[Q] * wP) / (wP + wQ);
+    for (ListShare share(nfluid, kCellPiece, FlowShares()); share.Next();) {
+        for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+            const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
+            const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
+            const float rho = Density[o], muP = EffectiveViscosity[P], V = m.CellVolume[P];
+            const float* w[3] = {CellWidthX, CellWidthY, CellWidthZ};
+            float D[6];
+            const Face face{idx, o, P, rho, muP, fe, surfaceRule};
+            CoefWest[P] = face.Coefficient<0>(D[0]);
+            CoefEast[P] = face.Coefficient<1>(D[1]);
+            CoefSouth[P] = face.Coefficient<2>(D[2]);
+            CoefNorth[P] = face.Coefficient<3>(D[3]);
+            CoefBottom[P] = face.Coefficient<4>(D[4]);
+            CoefTop[P] = face.Coefficient<5>(D[5]);
+            if (keep)
+                for (int dir = 0; dir < 6; ++dir)
+                    keep[6 * static_cast<size_t>(l) + dir] = coef[dir][P];
+            CoefCentre[P] = rho * V / dt;
+            CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
+            if (!feed || comp < 1 || comp > 3) continue;
+            // Feeding flow: mush damping on the diagonal, density variation and buoyancy as sources.
+            const int32_t L = EntityOfNode[o];
+            const float rhoL = m.EntityDensity[L];
+            const float fs = SolidFraction[P], sdas = m.DendriteArmSpacing;
+            if (fs > 0.0f && sdas > 0.0f) {
+                const float K = (1.0f - fs) * (1.0f - fs) * (1.0f - fs) /
+                                (fs * fs * (180.0f / (sdas * sdas)) *
+                                 (std::atan(100.0f * (fs - FlowStage.CriticalSolidFraction)) / kPi + 0.5f));
+                CoefCentre[P] += V * (rho / rhoL) * muP / K;
             }
-            sRho += D[dir] * ps * (rs - rho);
+            float sRho = 0.0f;
+            for (int dir = 0; dir < 6; ++dir) {
+                const int b = dir / 2, sg = dir % 2 == 0 ? -1 : 1;
+                const int32_t qn = o + sg * StrideOf(b), Q = g[qn];
+                const float rs = EntityMaterial[EntityOfNode[qn]] == 1 ? Density[qn] : rho;
+                float ps;
+                if (b == a) {
+                    ps = FaceVelocityOf(a)[sg > 0 ? P : Q];
+                } else {
+                    const float wP = w[b][idx[b]], wQ = w[b][idx[b] + sg];
+                    ps = (phi[P] * wQ + phi[Q] * wP) / (wP + wQ);
+                }
+                sRho += D[dir] * ps * (rs - rho);
+            }
+            sRho /= rhoL;
+            const float T = Temperature[o] + m.ReferenceTemperature;
+            const float gb = m.BuoyancyGravity[a];
+            float sT =
+                -gb * rho * V * GuardedValue(m.ThermalExpansion[L], T) * (T - m.LiquidusTemperature[L]);
+            const int32_t ncell = FieldSizes.NCELL;
+            for (int s = 1; s <= FlowSet.SoluteCount; ++s)
+                sT += -gb * rho * V * m.SoluteExpansionCoef[s] *
+                      (SoluteConcentration[P + static_cast<size_t>(s - 1) * ncell] - m.SoluteReference[s]);
+            CoefSource[P] += sRho + sT;
         }
-        sRho /= rhoL;
-        const float T = Temperature[o] + m.ReferenceTemperature;
-        const float gb = m.BuoyancyGravity[a];
-        float sT = -gb * rho * V * GuardedValue(m.ThermalExpansion[L], T) * (T - m.LiquidusTemperature[L]);
-        const int32_t ncell = FieldSizes.NCELL;
-        for (int s = 1; s <= FlowSet.SoluteCount; ++s)
-            sT += -gb * rho * V * m.SoluteExpansionCoef[s] * (SoluteConcentration[P + static_cast<size_t>(s - 1) * ncell] - m.SoluteReference[s]);
-        CoefSource[P] += sRho + sT;
     }
 }
 
@@ -325,13 +332,15 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
         const auto squareSums = [&](const auto& change, double* to) {
             if (team) {
                 PiecesOfBlocks(
-                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts,
+                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, gChanges.counts.cursors,
                     [&](int32_t lo, int32_t hi) {
-                        for (int32_t l = lo; l < hi; ++l) changes[l] = change(l);
+                        for (int32_t l = lo; l < hi; ++l)
+                            changes[l] = change(l);
                     },
                     [&](int32_t b, int32_t first, int32_t last) {
                         double s = 0.0;
-                        for (int32_t l = first; l < last; ++l) s += static_cast<double>(changes[l]) * changes[l];
+                        for (int32_t l = first; l < last; ++l)
+                            s += static_cast<double>(changes[l]) * changes[l];
                         to[b] = s;
                     });
                 return;

@@ -392,34 +392,35 @@ void CalP_SOR() {
             if (fused) room = ReserveIteration(lists);
         }
 
-        // Pieces as threads come free (here and in 13): the cells cost alike, but the threads
-        // do not always run alike.
-#pragma omp for schedule(dynamic, 512)
-        for (int32_t l = 1; l <= nf; ++l) {
-            const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
-            const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
-            CoefSource[c] = 0.0f;
-            if (F[c] < ff) continue;
-            const int32_t W = GridToCell[n - 1], S = GridToCell[n - imax], B = GridToCell[n - ijmax];
-            CoefSource[c] =
-                -((AreaFractionX[c] * VelocityU[c] - AreaFractionX[W] * VelocityU[W]) / CellWidthX[i] +
-                  (AreaFractionY[c] * VelocityV[c] - AreaFractionY[S] * VelocityV[S]) / CellWidthY[j] +
-                  (AreaFractionZ[c] * VelocityW[c] - AreaFractionZ[B] * VelocityW[B]) / CellWidthZ[k]) *
-                Density[n] / (dt + 1.0e-10f);
-            auto coef = [gatePressure](float lap, float area, int32_t nb) {
-                const int16_t st = CellState[nb];
-                if ((st < 0 && st != -4) || area < 1.0e-6f) return 0.0f;
-                if (!gatePressure && st == 4) return 0.0f;
-                return lap * area;
-            };
-            CoefEast[c] = coef(LaplaceCoefXPlus[i], AreaFractionX[c], GridToCell[n + 1]);
-            CoefWest[c] = coef(LaplaceCoefXMinus[i], AreaFractionX[W], W);
-            CoefNorth[c] = coef(LaplaceCoefYPlus[j], AreaFractionY[c], GridToCell[n + imax]);
-            CoefSouth[c] = coef(LaplaceCoefYMinus[j], AreaFractionY[S], S);
-            CoefTop[c] = coef(LaplaceCoefZPlus[k], AreaFractionZ[c], GridToCell[n + ijmax]);
-            CoefBottom[c] = coef(LaplaceCoefZMinus[k], AreaFractionZ[B], B);
-            CoefCentre[c] =
-                CoefEast[c] + CoefWest[c] + CoefNorth[c] + CoefSouth[c] + CoefTop[c] + CoefBottom[c];
+        // Each thread's own pieces, then those the others have left (here and in 13, TeamShare):
+        // the cells cost alike, but the threads do not always run alike.
+        for (ListShare share(nf, kCellPiece, FlowShares()); share.Next();) {
+            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+                const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
+                const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
+                CoefSource[c] = 0.0f;
+                if (F[c] < ff) continue;
+                const int32_t W = GridToCell[n - 1], S = GridToCell[n - imax], B = GridToCell[n - ijmax];
+                CoefSource[c] =
+                    -((AreaFractionX[c] * VelocityU[c] - AreaFractionX[W] * VelocityU[W]) / CellWidthX[i] +
+                      (AreaFractionY[c] * VelocityV[c] - AreaFractionY[S] * VelocityV[S]) / CellWidthY[j] +
+                      (AreaFractionZ[c] * VelocityW[c] - AreaFractionZ[B] * VelocityW[B]) / CellWidthZ[k]) *
+                    Density[n] / (dt + 1.0e-10f);
+                auto coef = [gatePressure](float lap, float area, int32_t nb) {
+                    const int16_t st = CellState[nb];
+                    if ((st < 0 && st != -4) || area < 1.0e-6f) return 0.0f;
+                    if (!gatePressure && st == 4) return 0.0f;
+                    return lap * area;
+                };
+                CoefEast[c] = coef(LaplaceCoefXPlus[i], AreaFractionX[c], GridToCell[n + 1]);
+                CoefWest[c] = coef(LaplaceCoefXMinus[i], AreaFractionX[W], W);
+                CoefNorth[c] = coef(LaplaceCoefYPlus[j], AreaFractionY[c], GridToCell[n + imax]);
+                CoefSouth[c] = coef(LaplaceCoefYMinus[j], AreaFractionY[S], S);
+                CoefTop[c] = coef(LaplaceCoefZPlus[k], AreaFractionZ[c], GridToCell[n + ijmax]);
+                CoefBottom[c] = coef(LaplaceCoefZMinus[k], AreaFractionZ[B], B);
+                CoefCentre[c] =
+                    CoefEast[c] + CoefWest[c] + CoefNorth[c] + CoefSouth[c] + CoefTop[c] + CoefBottom[c];
+            }
         }
 
         // 4, 5. Boundary adjustments, then the reciprocal diagonal.
@@ -491,20 +492,21 @@ void CalP_SOR() {
         SetGhostPressures();
 
         // 13. Velocity correction.
-#pragma omp for schedule(dynamic, 512)
-        for (int32_t l = 1; l <= nf; ++l) {
-            const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
-            const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
-            const float rhoP = Density[n], pP = P[c];
-            corr.FaceVelocity<0>(idx, n, c, rhoP, pP);
-            corr.FaceVelocity<1>(idx, n, c, rhoP, pP);
-            corr.FaceVelocity<2>(idx, n, c, rhoP, pP);
-            if (SurfaceFlag[c] == 8) continue;
-            const float grad[3] = {corr.Gradient<0>(idx, n, c, pP), corr.Gradient<1>(idx, n, c, pP),
-                                   corr.Gradient<2>(idx, n, c, pP)};
-            CellCenterU[c] -= dt / rhoP * grad[0];
-            CellCenterV[c] -= dt / rhoP * grad[1];
-            CellCenterW[c] -= dt / rhoP * grad[2];
+        for (ListShare share(nf, kCellPiece, FlowShares()); share.Next();) {
+            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+                const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
+                const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
+                const float rhoP = Density[n], pP = P[c];
+                corr.FaceVelocity<0>(idx, n, c, rhoP, pP);
+                corr.FaceVelocity<1>(idx, n, c, rhoP, pP);
+                corr.FaceVelocity<2>(idx, n, c, rhoP, pP);
+                if (SurfaceFlag[c] == 8) continue;
+                const float grad[3] = {corr.Gradient<0>(idx, n, c, pP), corr.Gradient<1>(idx, n, c, pP),
+                                       corr.Gradient<2>(idx, n, c, pP)};
+                CellCenterU[c] -= dt / rhoP * grad[0];
+                CellCenterV[c] -= dt / rhoP * grad[1];
+                CellCenterW[c] -= dt / rhoP * grad[2];
+            }
         }
 
         // 14. Courant check.

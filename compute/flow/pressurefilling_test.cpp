@@ -408,10 +408,12 @@ TEST(PressureSweep, BlockSumsKeepTheirBitsWhenATeamSharesTheBlocks) {
         Result r{start, std::vector<double>(blocks), std::vector<double>(blocks)};
         std::vector<Change> changes(n);
         std::vector<std::atomic<int32_t>> done(blocks);
+        ShareCursors cursors;
         Pressure = r.p.data();
 #pragma omp parallel num_threads(threads)
         for (int rep = 0; rep < 3; ++rep)  // the counts must be back at zero after each sweep
-            SweepBlocks(entries.data(), n, from.data(), 1.3f, r.d.data(), r.s.data(), changes.data(), done.data());
+            SweepBlocks(entries.data(), n, from.data(), 1.3f, r.d.data(), r.s.data(), changes.data(),
+                        done.data(), cursors);
         Pressure = nullptr;
         return r;
     };

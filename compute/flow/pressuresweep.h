@@ -129,8 +129,8 @@ constexpr int32_t kPiece = 512;
 // calling thread outside one); block b's sums go to bd[b], bp[b]. A team keeps each entry's
 // change in changes[0..n) and counts the ended pieces of block b in done[b] (zero between
 // sweeps).
-inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd, double* bp,
-                        Change* changes, std::atomic<int32_t>* done) {
+inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd,
+                        double* bp, Change* changes, std::atomic<int32_t>* done, ShareCursors& cursors) {
     const int32_t blocks = BlocksOf(n);
     float* const p = Pressure;
     if (omp_get_num_threads() == 1) {
@@ -147,7 +147,7 @@ inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, floa
     // entry order, from the same values, so they keep their bits whichever threads took its
     // pieces.
     PiecesOfBlocks(
-        n, kBlock, kPiece, done,
+        n, kBlock, kPiece, done, cursors,
         [&](int32_t lo, int32_t hi) {
             for (int32_t l = lo; l < hi; ++l) {
                 const float delta = Relax(entries[l], from, p, omega);
@@ -190,6 +190,7 @@ struct IterationRoom {
     Entry* second = nullptr;
     Change* changes = nullptr;  // the entries' changes of a team's sweep, in the entries' order
     std::atomic<int32_t>* done = nullptr;  // the ended pieces of each block, zero between sweeps
+    ShareCursors* cursors = nullptr;       // where each thread stands in a sweep's pieces
 };
 
 // The changes and the piece counts of a team's sweeps, allocated as the entries are.
@@ -226,6 +227,7 @@ inline IterationRoom ReserveIteration(const SweepLists& L) {
     Sweeps().Reserve(static_cast<size_t>(std::max(r.work, ncell)) + 1);
     r.changes = Sweeps().changes.get();
     r.done = Sweeps().counts.Reserve(half);
+    r.cursors = &Sweeps().counts.cursors;
     return r;
 }
 
@@ -256,13 +258,15 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             double* bd = room.sd[count & 1];
             double* bp = room.sp[count & 1];
             if (L.sor) {
-                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp, room.changes, room.done);
+                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp, room.changes, room.done,
+                            *room.cursors);
                 SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be, room.changes + L.evenCount,
-                            room.done + be);
+                            room.done + be, *room.cursors);
             } else {
 #pragma omp for schedule(static)
                 for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
-                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp, room.changes, room.done);
+                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp, room.changes, room.done,
+                            *room.cursors);
             }
             ++count;
             double dd = 0.0, pp = 0.0;

@@ -242,56 +242,61 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
             return 0;
         return w == 1 ? 1 : 2;
     };
-    // Rows, a few at a time, as threads come free: a plane through the cast costs many times one
-    // of the held far mould, so whole planes leave the team waiting for the last heavy one.
+    // Rows, a few at a time (TeamShare): a plane through the cast costs many times one of the
+    // held far mould, so whole planes leave the team waiting for the last heavy one.
     const int rowsPerPlane = g.JMAX - 1;
     const int32_t rows = static_cast<int32_t>(g.KMAX - 1) * rowsPerPlane;
-#pragma omp for schedule(dynamic, 8)
-    for (int32_t r = 0; r < rows; ++r) {
-        const int k = 2 + r / rowsPerPlane;
-        const int j = 2 + r % rowsPerPlane;
-        for (int i = 2; i <= g.IMAX; ++i) {
-            const int32_t n = g.Node(i, j, k);
-            if (far != nullptr && far[n] != 0 && far[n - 1] != 0 && far[n - g.IMAX] != 0 && far[n - g.IJMAX] != 0) {
-                const int left = g.IMAX - i + 1;
-                i += std::min({FarSpan(far + n, left), FarSpan(far + n - 1, left), FarSpan(far + n - g.IMAX, left),
-                               FarSpan(far + n - g.IJMAX, left)}) -
-                     1;
-                continue;
-            }
-            if constexpr (K == Kernel::Plain) {
-                const int kind = in.turb ? 0 : faceClass(n);
-                if (kind != 0) {
-                    // A run of nodes of the same class up to the next one that is not, or
-                    // that the far mould's rule above skips.
-                    int end = i + 1;
-                    for (int32_t e = n + 1; end <= g.IMAX && faceClass(e) == kind &&
-                                            !(far != nullptr && far[e] != 0 && far[e - 1] != 0 &&
-                                              far[e - g.IMAX] != 0 && far[e - g.IJMAX] != 0);
-                         ++e)
-                        ++end;
-                    if (kind == 1)
-                        PlainLowerFaces<false>(g, l, i, end, j, k, in.airK);
-                    else
-                        PlainLowerFaces<true>(g, l, i, end, j, k, in.airK);
-                    i = end - 1;
+    constexpr int32_t kRowsAPiece = 8;
+    for (TeamShare share((rows + kRowsAPiece - 1) / kRowsAPiece, m.W.Shares); share.Next();) {
+        const int32_t r0 = static_cast<int32_t>(share.Item()) * kRowsAPiece,
+                      r1 = std::min(rows, r0 + kRowsAPiece);
+        for (int32_t r = r0; r < r1; ++r) {
+            const int k = 2 + r / rowsPerPlane;
+            const int j = 2 + r % rowsPerPlane;
+            for (int i = 2; i <= g.IMAX; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                if (far != nullptr && far[n] != 0 && far[n - 1] != 0 && far[n - g.IMAX] != 0 &&
+                    far[n - g.IJMAX] != 0) {
+                    const int left = g.IMAX - i + 1;
+                    i += std::min({FarSpan(far + n, left), FarSpan(far + n - 1, left),
+                                   FarSpan(far + n - g.IMAX, left), FarSpan(far + n - g.IJMAX, left)}) -
+                         1;
                     continue;
                 }
-            }
-            const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
-            const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);
-            const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]);
-            if constexpr (K == Kernel::Plain) {
-                l.FaceHtcX[n] = gx;
-                l.FaceHtcY[n] = gy;
-                l.FaceHtcZ[n] = gz;
-            } else {
-                l.FaceHtcX[n] = gx / g.DX[i];
-                l.FaceHtcXPlus[n - 1] = gx / g.DX[i - 1];
-                l.FaceHtcY[n] = gy / g.DY[j];
-                l.FaceHtcYPlus[n - g.IMAX] = gy / g.DY[j - 1];
-                l.FaceHtcZ[n] = gz / g.DZ[k];
-                l.FaceHtcZPlus[n - g.IJMAX] = gz / g.DZ[k - 1];
+                if constexpr (K == Kernel::Plain) {
+                    const int kind = in.turb ? 0 : faceClass(n);
+                    if (kind != 0) {
+                        // A run of nodes of the same class up to the next one that is not, or
+                        // that the far mould's rule above skips.
+                        int end = i + 1;
+                        for (int32_t e = n + 1; end <= g.IMAX && faceClass(e) == kind &&
+                                                !(far != nullptr && far[e] != 0 && far[e - 1] != 0 &&
+                                                  far[e - g.IMAX] != 0 && far[e - g.IJMAX] != 0);
+                             ++e)
+                            ++end;
+                        if (kind == 1)
+                            PlainLowerFaces<false>(g, l, i, end, j, k, in.airK);
+                        else
+                            PlainLowerFaces<true>(g, l, i, end, j, k, in.airK);
+                        i = end - 1;
+                        continue;
+                    }
+                }
+                const float gx = Face<K>(in, n, n - 1, g.DX[i], g.DX[i - 1]);
+                const float gy = Face<K>(in, n, n - g.IMAX, g.DY[j], g.DY[j - 1]);
+                const float gz = Face<K>(in, n, n - g.IJMAX, g.DZ[k], g.DZ[k - 1]);
+                if constexpr (K == Kernel::Plain) {
+                    l.FaceHtcX[n] = gx;
+                    l.FaceHtcY[n] = gy;
+                    l.FaceHtcZ[n] = gz;
+                } else {
+                    l.FaceHtcX[n] = gx / g.DX[i];
+                    l.FaceHtcXPlus[n - 1] = gx / g.DX[i - 1];
+                    l.FaceHtcY[n] = gy / g.DY[j];
+                    l.FaceHtcYPlus[n - g.IMAX] = gy / g.DY[j - 1];
+                    l.FaceHtcZ[n] = gz / g.DZ[k];
+                    l.FaceHtcZPlus[n - g.IJMAX] = gz / g.DZ[k - 1];
+                }
             }
         }
     }

@@ -358,11 +358,11 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;
-        // Planes go to threads as they come free: the held far mould leaves the outer planes
-        // nearly idle, a thread woken late or sharing its core takes fewer, and each plane's
-        // result and sum are the same whichever thread takes it.
-#pragma omp for schedule(dynamic, 1)
-        for (int k = 2; k <= kmax - 1; ++k) {
+        // Each thread's own planes first, then those the others have left (TeamShare): the held
+        // far mould leaves the outer planes nearly idle, a thread woken late or sharing its core
+        // takes fewer, and each plane's result and sum are the same whichever thread takes it.
+        for (TeamShare share(kmax - 2, w.Shares); share.Next();) {
+            const int k = 2 + static_cast<int>(share.Item());
             double sum = 0.0;
             for (int j = 2; j <= jmax - 1; ++j)
                 for (int i = 2; i <= imax - 1; ++i)
@@ -383,9 +383,9 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
 #pragma omp parallel if (RunParallel(g.NGRID))
     {
         const Body local = body;
-        // Planes as threads come free (as PlaneSum deals them).
-#pragma omp for schedule(dynamic, 1)
-        for (int k = 2; k <= kmax - 1; ++k) {
+        // Planes as PlaneSum deals them.
+        for (TeamShare share(kmax - 2, w.Shares); share.Next();) {
+            const int k = 2 + static_cast<int>(share.Item());
             double sum[N] = {};
             for (int j = 2; j <= jmax - 1; ++j)
                 for (int i = 2; i <= imax - 1; ++i)

@@ -76,13 +76,15 @@ template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& 
     if (omp_get_num_threads() > 1) {
         double* term = w.BlockTerm.data();
         PiecesOfBlocks(
-            n, kBlock, kBlockPiece, w.BlockPieces.done.data(),
+            n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.BlockPieces.cursors,
             [&](int32_t lo, int32_t hi) {
-                for (int32_t q = lo + 1; q <= hi; ++q) term[q] = body(q);
+                for (int32_t q = lo + 1; q <= hi; ++q)
+                    term[q] = body(q);
             },
             [&](int32_t b, int32_t first, int32_t last) {
                 double sum = 0.0;
-                for (int32_t q = first + 1; q <= last; ++q) sum += term[q];
+                for (int32_t q = first + 1; q <= last; ++q)
+                    sum += term[q];
                 part[b] = sum;
             });
         return;
@@ -406,8 +408,8 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
 #endif
         float* dTRow = w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(me);
         float* exRow = dTRow + rowLength;
-#pragma omp for schedule(dynamic, 1)
-        for (int k = 2; k <= kmax - 1; ++k) {
+        for (TeamShare share(kmax - 2, m.W.Shares); share.Next();) {
+            const int k = 2 + static_cast<int>(share.Item());
             double sum[2] = {0.0, 0.0};
             for (int j = 2; j <= jmax - 1; ++j) {
                 const int32_t row = g.Node(0, j, k);
@@ -1246,9 +1248,9 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
                         std::copy(T + span.base + span.first, T + span.base + span.last + 1, Told + span.base + span.first);
                 }
             }
-            // Planes as threads come free (as PlaneSum deals them).
-#pragma omp for schedule(dynamic, 1)
-            for (int k = 2; k <= g.KMAX - 1; ++k) {
+            // Planes as PlaneSum deals them.
+            for (TeamShare share(g.KMAX - 2, m.W.Shares); share.Next();) {
+                const int k = 2 + static_cast<int>(share.Item());
                 double cnt = 0.0, sum2 = 0.0, ref = 0.0;
                 for (int j = 2; j <= g.JMAX - 1; ++j) {
                     for (int i = 2; i <= g.IMAX - 1; ++i) {

@@ -302,57 +302,61 @@ void SetProperties(HeatModel& m) {
         const bool airCm = s.AirInCastTemperature == 1 && m.Entities[0].SpecificHeat.count > 1;
         const bool farHold = m.W.FarHold && m.W.FarReady;
         const uint8_t* far = m.W.FarNode.data();
-        // Planes as threads come free (as PlaneSum deals them).
-#pragma omp parallel for schedule(dynamic, 1) if (RunParallel(g.NGRID))
-        for (int k = 1; k <= g.KMAX; ++k) {
-            // One hint per table kind: a node's look-ups start from its row neighbour's intervals.
-            HintedLookup viscosity, density, specificHeat, conductivity, curve;
-            for (int j = 1; j <= g.JMAX; ++j) {
-                for (int i = 1; i <= g.IMAX; ++i) {
-                    const int32_t n = g.Node(i, j, k);
-                    // A held far mould node keeps its temperature, so its properties stand.
-                    if (farHold && far[n] != 0) {
-                        i += FarSpan(far + n, g.IMAX - i + 1) - 1;
-                        continue;
-                    }
-                    const int32_t c = g.GridToCell[n];
-                    const int32_t e = g.EntityOfNode[n];
-                    const int32_t mat = m.Entities[e].Material;
-                    // An empty cast node takes the air's properties; it stays a cast node.
-                    const bool empty = mat == 1 && g.FluidFraction[c] < s.WetThreshold;
-                    const HeatEntity& pe = m.Entities[empty ? 0 : e];
-                    const float t = g.Temperature[n];
-                    const float tAbs = tref + t;
-                    const float fs = g.SolidFraction[c];
-                    if (c != 0) {
-                        float mu;
-                        if (pe.Viscosity.count == 1 && feeding) {
-                            mu = pe.Viscosity.y[1];
-                            // A critical solid fraction of 0 puts every mush past it, where the
-                            // correction is off (and fs / fc has no value).
-                            if (fs > 0.0f && fs < 1.0f && fc > 0.0f) {
-                                const float b = 1.0f - (0.5f - std::atan(100.0f * (fs - fc)) / kPi) * fs / fc;
-                                mu = mu / (b * b);
-                            }
-                        } else {
-                            mu = viscosity(pe.Viscosity, tAbs);
+        // Planes as PlaneSum deals them.
+#pragma omp parallel if (RunParallel(g.NGRID))
+        {
+            for (TeamShare share(g.KMAX, m.W.Shares); share.Next();) {
+                const int k = 1 + static_cast<int>(share.Item());
+                // One hint per table kind: a node's look-ups start from its row neighbour's intervals.
+                HintedLookup viscosity, density, specificHeat, conductivity, curve;
+                for (int j = 1; j <= g.JMAX; ++j) {
+                    for (int i = 1; i <= g.IMAX; ++i) {
+                        const int32_t n = g.Node(i, j, k);
+                        // A held far mould node keeps its temperature, so its properties stand.
+                        if (farHold && far[n] != 0) {
+                            i += FarSpan(far + n, g.IMAX - i + 1) - 1;
+                            continue;
                         }
-                        g.Viscosity[c] = mu;
+                        const int32_t c = g.GridToCell[n];
+                        const int32_t e = g.EntityOfNode[n];
+                        const int32_t mat = m.Entities[e].Material;
+                        // An empty cast node takes the air's properties; it stays a cast node.
+                        const bool empty = mat == 1 && g.FluidFraction[c] < s.WetThreshold;
+                        const HeatEntity& pe = m.Entities[empty ? 0 : e];
+                        const float t = g.Temperature[n];
+                        const float tAbs = tref + t;
+                        const float fs = g.SolidFraction[c];
+                        if (c != 0) {
+                            float mu;
+                            if (pe.Viscosity.count == 1 && feeding) {
+                                mu = pe.Viscosity.y[1];
+                                // A critical solid fraction of 0 puts every mush past it, where the
+                                // correction is off (and fs / fc has no value).
+                                if (fs > 0.0f && fs < 1.0f && fc > 0.0f) {
+                                    const float b =
+                                        1.0f - (0.5f - std::atan(100.0f * (fs - fc)) / kPi) * fs / fc;
+                                    mu = mu / (b * b);
+                                }
+                            } else {
+                                mu = viscosity(pe.Viscosity, tAbs);
+                            }
+                            g.Viscosity[c] = mu;
+                        }
+                        g.Density[n] = density(pe.Density, tAbs);
+                        g.SpecificHeat[n] = specificHeat(pe.SpecificHeat, tAbs);
+                        g.Conductivity[n] = conductivity(pe.Conductivity, tAbs);
+                        float cm = g.EffectiveHeatCapacity[n];
+                        if (mat == 1 && !empty) {
+                            cm = MushyCapacity(m, fs, t * cm);
+                            if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(pe, tAbs, cm, curve);
+                        } else if (mat == 1) {
+                            if (airCm) cm = CurveOr(m.Entities[0], tAbs, cm, curve);
+                        } else if (mat > 1 && pe.SpecificHeat.count > 1) {
+                            cm = CurveOr(pe, tAbs, cm, curve);
+                        }
+                        g.EffectiveHeatCapacity[n] = cm;
+                        g.OldEnthalpy[n] = cm * t;
                     }
-                    g.Density[n] = density(pe.Density, tAbs);
-                    g.SpecificHeat[n] = specificHeat(pe.SpecificHeat, tAbs);
-                    g.Conductivity[n] = conductivity(pe.Conductivity, tAbs);
-                    float cm = g.EffectiveHeatCapacity[n];
-                    if (mat == 1 && !empty) {
-                        cm = MushyCapacity(m, fs, t * cm);
-                        if (fs * (1.0f - fs) <= 0.0f) cm = CastCurveOr(pe, tAbs, cm, curve);
-                    } else if (mat == 1) {
-                        if (airCm) cm = CurveOr(m.Entities[0], tAbs, cm, curve);
-                    } else if (mat > 1 && pe.SpecificHeat.count > 1) {
-                        cm = CurveOr(pe, tAbs, cm, curve);
-                    }
-                    g.EffectiveHeatCapacity[n] = cm;
-                    g.OldEnthalpy[n] = cm * t;
                 }
             }
         }

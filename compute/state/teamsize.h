@@ -67,18 +67,105 @@ inline void TeamCopy(float* to, const float* from, std::size_t count) {
     }
 }
 
+// Items 0..count-1, work-shared by the team of the region it is made in, as the loop
+//     for (TeamShare share(count, cursors); share.Next();) body(share.Item());
+// Each thread starts on its own contiguous share, the one a static schedule gives it, so loop
+// after loop it takes the same items and finds their data in its own cache; a thread that has
+// ended its share takes the items still left in the others' shares, so a thread the host slows
+// keeps the team waiting for one item at most. The loop ends with a barrier (when the share
+// goes out of scope), before which the thread that ends it last sets the cursors back to zero.
+// Outside a region the calling thread takes every item, in order, and touches no cursor.
+class TeamShare {
+public:
+    TeamShare(int64_t count, ShareCursors& cursors)
+        : c_(cursors), count_(count), nt_(omp_get_num_threads()), t_(omp_get_thread_num()),
+          owners_(std::min(nt_, ShareCursors::kMaxThreads)) {
+        Start();
+    }
+    TeamShare(const TeamShare&) = delete;
+    TeamShare& operator=(const TeamShare&) = delete;
+    ~TeamShare() {
+        if (nt_ == 1) return;
+        // No thread claims an item once it has counted itself here, so the last one may reset.
+        if (c_.finished.fetch_add(1, std::memory_order_acq_rel) + 1 == nt_) {
+            for (int v = 0; v < owners_; ++v)
+                c_.at[v].next.store(0, std::memory_order_relaxed);
+            c_.finished.store(0, std::memory_order_relaxed);
+        }
+#pragma omp barrier
+    }
+    // Claims the next item; false once no share has one left.
+    bool Next() {
+        for (;;) {
+            const int64_t k = nt_ > 1 ? next_->fetch_add(1, std::memory_order_relaxed) : alone_++;
+            if (k < size_) {
+                item_ = lo_ + k;
+                return true;
+            }
+            if (++v_ >= owners_) return false;
+            Start();
+        }
+    }
+    int64_t Item() const {
+        return item_;
+    }
+
+private:
+    // The share of the v_-th owner from this thread's own; threads beyond the cursors' room own
+    // none and start on the others'.
+    void Start() {
+        const int owner = (t_ + v_) % owners_;
+        lo_ = count_ * owner / owners_;
+        size_ = count_ * (owner + 1) / owners_ - lo_;
+        next_ = &c_.at[owner].next;
+        alone_ = 0;
+    }
+    ShareCursors& c_;
+    const int64_t count_;
+    const int nt_, t_, owners_;
+    int v_ = 0;
+    int64_t lo_ = 0, size_ = 0, alone_ = 0, item_ = 0;
+    std::atomic<int64_t>* next_ = nullptr;
+};
+
+// Entries 1..n of a list in pieces of `piece` entries, shared among the team as TeamShare
+// shares its items:
+//     for (ListShare share(n, piece, cursors); share.Next();)
+//         for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) ...
+class ListShare {
+public:
+    ListShare(int32_t n, int32_t piece, ShareCursors& cursors)
+        : share_((static_cast<int64_t>(n) + piece - 1) / piece, cursors), n_(n), piece_(piece) {}
+    bool Next() { return share_.Next(); }
+    int32_t First() const { return 1 + static_cast<int32_t>(share_.Item()) * piece_; }
+    int32_t Last() const { return std::min(n_, First() + piece_ - 1); }
+
+private:
+    TeamShare share_;
+    const int32_t n_, piece_;
+};
+
+// The pieces of the flow's cell lists in its team loops.
+constexpr int32_t kCellPiece = 512;
+
+// The cursors of the flow's and the filling's team loops, which never run at once.
+inline ShareCursors& FlowShares() {
+    static ShareCursors cursors;
+    return cursors;
+}
+
 // Entries 0..n-1 in blocks of `block` whose sums keep entry order, work-shared by the team of
-// the region it is called in: pieces of `piece` entries (a divisor of `block`) go to threads as
-// they come free, work(lo, hi) doing entries lo..hi-1 and keeping what the sums need; the thread
+// the region it is called in: pieces of `piece` entries (a divisor of `block`) go to threads by
+// TeamShare, work(lo, hi) doing entries lo..hi-1 and keeping what the sums need; the thread
 // that ends a block's last piece calls sum(b, first, last) for the block's entries
 // first..last-1. done[b] counts the block's ended pieces and is zero again at the loop's end
 // barrier. Whole blocks dealt to a team leave it waiting for the last, when a sweep has a few.
 template <class Work, class Sum>
-void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done, const Work& work,
-                    const Sum& sum) {
+void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done,
+                    ShareCursors& cursors, const Work& work, const Sum& sum) {
     const int32_t pieces = (n + piece - 1) / piece, perBlock = block / piece;
-#pragma omp for schedule(dynamic, 1)
-    for (int32_t q = 0; q < pieces; ++q) {
+    for (TeamShare share(pieces, cursors); share.Next();) {
+        const int32_t q = static_cast<int32_t>(share.Item());
         const int32_t lo = q * piece;
         work(lo, std::min(n, lo + piece));
         const int32_t b = q / perBlock;

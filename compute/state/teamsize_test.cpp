@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 using namespace tn::compute;
@@ -29,13 +32,15 @@ TEST(PiecesOfBlocks, EachBlockIsSummedOnceInEntryOrderAfterAllItsPieces) {
 #pragma omp parallel num_threads(threads)
         for (int s = 0; s < sweeps; ++s)
             PiecesOfBlocks(
-                n, kBlock, kPiece, done,
+                n, kBlock, kPiece, done, counts.cursors,
                 [&](int32_t lo, int32_t hi) {
-                    for (int32_t l = lo; l < hi; ++l) value[l] = uint64_t(l) * 2654435761u + uint64_t(s);
+                    for (int32_t l = lo; l < hi; ++l)
+                        value[l] = uint64_t(l) * 2654435761u + uint64_t(s);
                 },
                 [&](int32_t b, int32_t first, int32_t last) {
                     uint64_t f = 0;
-                    for (int32_t l = first; l < last; ++l) f = f * 31 + value[l];
+                    for (int32_t l = first; l < last; ++l)
+                        f = f * 31 + value[l];
                     r.fold[s * blocks + b] = f;
                     ++r.calls[s * blocks + b];  // one thread per block and sweep
                 });
@@ -49,6 +54,51 @@ TEST(PiecesOfBlocks, EachBlockIsSummedOnceInEntryOrderAfterAllItsPieces) {
         const Result team = run(threads);
         EXPECT_EQ(team.fold, alone.fold);
         EXPECT_EQ(team.calls, alone.calls);
+    }
+}
+
+// Loops of different lengths one after another in one region, one thread held back at the
+// start of each: every item is taken once a loop, the held thread's share is partly taken by
+// the others, and a later loop, shorter or longer, starts from cursors set back to zero. Threads
+// beyond the cursors' room own no share and take items of the others'.
+TEST(TeamShare, EachItemOnceAndAHeldThreadsShareIsTakenByTheOthers) {
+    const std::vector<int64_t> counts{37, 5, 200, 0, 64, 3};
+    for (int threads : {1, 4, 7, ShareCursors::kMaxThreads + 3}) {
+        SCOPED_TRACE(threads);
+        ShareCursors cursors;
+        std::vector<std::vector<std::atomic<int>>> taken(counts.size());
+        std::vector<std::vector<int>> by(counts.size());
+        for (std::size_t l = 0; l < counts.size(); ++l) {
+            taken[l] = std::vector<std::atomic<int>>(static_cast<std::size_t>(counts[l]));
+            by[l].assign(static_cast<std::size_t>(counts[l]), -1);
+        }
+        int nt = 0;
+#pragma omp parallel num_threads(threads)
+        for (std::size_t l = 0; l < counts.size(); ++l) {
+            const int t = omp_get_thread_num();
+            if (t == 0) nt = omp_get_num_threads();
+            if (t == 1 && threads <= 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (TeamShare share(counts[l], cursors); share.Next();) {
+                const auto q = static_cast<std::size_t>(share.Item());
+                taken[l][q].fetch_add(1);
+                by[l][q] = t;
+            }
+        }
+        for (std::size_t l = 0; l < counts.size(); ++l) {
+            SCOPED_TRACE(counts[l]);
+            for (const std::atomic<int>& n : taken[l])
+                EXPECT_EQ(n.load(), 1);
+            if (threads == 1 || threads > 8 || counts[l] < 4 * nt) continue;
+            // The held thread's own share, as a static schedule gives it.
+            const int64_t lo = counts[l] * 1 / nt, hi = counts[l] * 2 / nt;
+            int others = 0;
+            for (int64_t q = lo; q < hi; ++q)
+                others += by[l][static_cast<std::size_t>(q)] != 1 ? 1 : 0;
+            EXPECT_GT(others, 0);
+        }
+        for (const ShareCursors::Cursor& c : cursors.at)
+            EXPECT_EQ(c.next.load(), 0);
+        EXPECT_EQ(cursors.finished.load(), 0);
     }
 }
 

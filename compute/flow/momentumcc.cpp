@@ -332,7 +332,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
         const auto squareSums = [&](const auto& change, double* to) {
             if (team) {
                 PiecesOfBlocks(
-                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, gChanges.counts.cursors,
+                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, FlowShares(),
                     [&](int32_t lo, int32_t hi) {
                         for (int32_t l = lo; l < hi; ++l)
                             changes[l] = change(l);

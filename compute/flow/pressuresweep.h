@@ -189,8 +189,7 @@ struct IterationRoom {
     Entry* first = nullptr;
     Entry* second = nullptr;
     Change* changes = nullptr;  // the entries' changes of a team's sweep, in the entries' order
-    std::atomic<int32_t>* done = nullptr;  // the ended pieces of each block, zero between sweeps
-    ShareCursors* cursors = nullptr;       // where each thread stands in a sweep's pieces
+    std::atomic<int32_t>* done = nullptr; // the ended pieces of each block, zero between sweeps
 };
 
 // The changes and the piece counts of a team's sweeps, allocated as the entries are.
@@ -227,7 +226,6 @@ inline IterationRoom ReserveIteration(const SweepLists& L) {
     Sweeps().Reserve(static_cast<size_t>(std::max(r.work, ncell)) + 1);
     r.changes = Sweeps().changes.get();
     r.done = Sweeps().counts.Reserve(half);
-    r.cursors = &Sweeps().counts.cursors;
     return r;
 }
 
@@ -259,14 +257,14 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             double* bp = room.sp[count & 1];
             if (L.sor) {
                 SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp, room.changes, room.done,
-                            *room.cursors);
+                            FlowShares());
                 SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be, room.changes + L.evenCount,
-                            room.done + be, *room.cursors);
+                            room.done + be, FlowShares());
             } else {
 #pragma omp for schedule(static)
                 for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
                 SweepBlocks(first, L.allCount, WorkField, omega, bd, bp, room.changes, room.done,
-                            *room.cursors);
+                            FlowShares());
             }
             ++count;
             double dd = 0.0, pp = 0.0;

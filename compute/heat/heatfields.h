@@ -341,7 +341,7 @@ struct HeatWork {
     // A team's block sums (BlockSums): each entry's term, each block's ended pieces.
     std::vector<double> BlockTerm;
     PieceCounts BlockPieces;
-    // Where each thread stands in a team's loop over planes or rows (TeamShare).
+    // Where each thread stands in a team's loop (TeamShare): planes, rows and block sums.
     ShareCursors Shares;
     // The row passes over plain mould nodes (assembly, filling-step Jacobi): per entity 1 where
     // its nodes take them (each pass fills it with its own rule before it starts), and per

@@ -76,7 +76,7 @@ template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& 
     if (omp_get_num_threads() > 1) {
         double* term = w.BlockTerm.data();
         PiecesOfBlocks(
-            n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.BlockPieces.cursors,
+            n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.Shares,
             [&](int32_t lo, int32_t hi) {
                 for (int32_t q = lo + 1; q <= hi; ++q)
                     term[q] = body(q);

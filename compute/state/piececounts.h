@@ -25,11 +25,10 @@ struct ShareCursors {
 
 // Room for PiecesOfBlocks' counts, kept by the caller between calls (all zero).
 struct PieceCounts {
-    ShareCursors cursors;
     std::vector<std::atomic<int32_t>> done;
     PieceCounts() = default;
     // A copy holds counts of its own, zero as they are between calls.
-    PieceCounts(const PieceCounts& o) : cursors(), done(o.done.size()) {}
+    PieceCounts(const PieceCounts& o) : done(o.done.size()) {}
     PieceCounts& operator=(const PieceCounts& o) {
         if (this != &o) done = std::vector<std::atomic<int32_t>>(o.done.size());
         return *this;

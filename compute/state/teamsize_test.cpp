@@ -28,11 +28,12 @@ TEST(PiecesOfBlocks, EachBlockIsSummedOnceInEntryOrderAfterAllItsPieces) {
         Result r{std::vector<uint64_t>(sweeps * blocks), std::vector<int>(sweeps * blocks)};
         std::vector<uint64_t> value(n);
         PieceCounts counts;
+        ShareCursors cursors;
         std::atomic<int32_t>* done = counts.Reserve(blocks);
 #pragma omp parallel num_threads(threads)
         for (int s = 0; s < sweeps; ++s)
             PiecesOfBlocks(
-                n, kBlock, kPiece, done, counts.cursors,
+                n, kBlock, kPiece, done, cursors,
                 [&](int32_t lo, int32_t hi) {
                     for (int32_t l = lo; l < hi; ++l)
                         value[l] = uint64_t(l) * 2654435761u + uint64_t(s);

@@ -5,12 +5,21 @@
 // between regions). The smallest list where the region is faster is the threshold the flow
 // kernels use (kTeamMinCells). Built by CI, run by hand; see compute/app/BENCHMARKS.md.
 #include "compute/app/benchmain.h"
+#include "compute/state/itemteam.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <sched.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -112,6 +121,70 @@ void BM_SevenPointUpdate(benchmark::State& state) {
                                                             benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SevenPointUpdate)->ArgName("entries")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+
+// One loop of 40 items of 2 k cells each (about the work of a heat plane of the 2.5 mm demo), in
+// a region whose threads take them as they come free (team 0) or on the item team (1), four
+// threads on the process's first four cores, which four busy processes share (busy 1) or not
+// (0). A region ends when its last thread has come; on shared cores that is the thread the host
+// runs last. The item team's loop ends when the items taken are done. Both spin GOMP_SPINCOUNT
+// turns before they sleep: run it as `taskset -c 0-3 env OMP_WAIT_POLICY=passive
+// GOMP_SPINCOUNT=<the shared cores' count> tn_team_bench --benchmark_filter=BM_TeamJoin` for the
+// solver's policy on shared cores (the program measures its own at its start).
+void BM_TeamJoin(benchmark::State& state) {
+    const bool itemTeam = state.range(0) == 1, busy = state.range(1) == 1;
+    constexpr int kThreads = 4, kItems = 40;
+    constexpr int32_t kPerItem = 2048;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < kThreads; ++c)
+            if (CPU_ISSET(c, &set)) cores.push_back(c);
+    if (static_cast<int>(cores.size()) < kThreads) {
+        state.SkipWithError("fewer than four cores");
+        return;
+    }
+    std::vector<pid_t> busyPids;
+    if (busy)
+        for (int c : cores) {
+            std::string list = std::to_string(c), sh = "sh", dashc = "-c", loop = "while :; do :; done",
+                        ts = "taskset", dash = "-c";
+            char* argv[] = {ts.data(), dash.data(), list.data(), sh.data(), dashc.data(), loop.data(), nullptr};
+            pid_t pid = 0;
+            if (::posix_spawnp(&pid, "taskset", nullptr, nullptr, argv, environ) == 0) busyPids.push_back(pid);
+        }
+    long long spin = 1000;
+    if (const char* v = std::getenv("GOMP_SPINCOUNT")) spin = std::atoll(v);
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(kThreads);
+    tn::compute::ItemTeam team(kThreads, spin);
+    Box box(kItems * kPerItem);
+    const auto item = [&box](int64_t q) {
+        const int32_t lo = 1 + static_cast<int32_t>(q) * kPerItem;
+        for (int32_t l = lo; l < lo + kPerItem; ++l) box.Update(l);
+    };
+    for (auto _ : state) {
+        if (itemTeam) {
+            team.Run(kItems, [&item](int64_t q, int) { item(q); });
+        } else {
+#pragma omp parallel for schedule(dynamic, 1)
+            for (int q = 0; q < kItems; ++q) item(q);
+        }
+        benchmark::ClobberMemory();
+    }
+    for (pid_t p : busyPids) ::kill(p, SIGKILL);
+    for (pid_t p : busyPids) ::waitpid(p, nullptr, 0);
+    omp_set_num_threads(before);
+    if (busy && static_cast<int>(busyPids.size()) != kThreads) state.SkipWithError("the busy processes did not start (taskset)");
+    state.counters["threads"] = kThreads;
+}
+BENCHMARK(BM_TeamJoin)
+    ->ArgNames({"item_team", "busy"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <sched.h>
 #include <sstream>
@@ -185,11 +186,16 @@ void UseSolverWaitPolicy(char** argv) {
                   SpinCountFor(freeCores ? kSpinMicroseconds : kSharedSpinMicroseconds));
     char cells[16];
     std::snprintf(cells, sizeof cells, "%d", static_cast<int>(TeamThresholdFor(freeCores)));
-    // A threshold the user set stays.
+    // A threshold the user set stays, and so does a choice of the heat solves' team.
     const bool ownCells = std::getenv("TARNOVALIS_TEAM_MIN_CELLS") == nullptr;
+    const bool ownShared = std::getenv("TARNOVALIS_SHARED_CORES") == nullptr;
     if (::setenv("TARNOVALIS_TEAM_MIN_CELLS", cells, 0) != 0) return;
+    if (::setenv("TARNOVALIS_SHARED_CORES", freeCores ? "0" : "1", 0) != 0) return;
     if (::setenv("OMP_WAIT_POLICY", "passive", 1) != 0 || ::setenv("GOMP_SPINCOUNT", count, 1) != 0) return;
-    if (::setenv("TARNOVALIS_OWN_WAIT", ownCells ? "policy,cells" : "policy", 1) != 0) return;
+    std::string own = "policy";
+    if (ownCells) own += ",cells";
+    if (ownShared) own += ",shared";
+    if (::setenv("TARNOVALIS_OWN_WAIT", own.c_str(), 1) != 0) return;
     // A stop signal over the exec stays pending for the new image, which takes it (exec resets
     // the handler, not the mask); one that came before needs no new image: the run ends.
     sigset_t stops, before;
@@ -211,10 +217,13 @@ void UseSolverWaitPolicy(char** argv) {
 void ForgetOwnWaitPolicy() {
     const char* own = std::getenv("TARNOVALIS_OWN_WAIT");
     if (own == nullptr) return;
-    const bool cells = std::strcmp(own, "policy,cells") == 0;
+    const std::string marker = own;
+    const bool cells = marker.find(",cells") != std::string::npos;
+    const bool shared = marker.find(",shared") != std::string::npos;
     ::unsetenv("OMP_WAIT_POLICY");
     ::unsetenv("GOMP_SPINCOUNT");
     if (cells) ::unsetenv("TARNOVALIS_TEAM_MIN_CELLS");
+    if (shared) ::unsetenv("TARNOVALIS_SHARED_CORES");
     ::unsetenv("TARNOVALIS_OWN_WAIT");
 }
 

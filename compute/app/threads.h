@@ -68,8 +68,10 @@ void UseSolverWaitPolicy(char** argv);
 // A program this process starts inherits the variables UseSolverWaitPolicy set, and would keep
 // them as if its user had chosen them: a solver started on busy cores by a process that found
 // its own cores free would spin as on free ones. UseSolverWaitPolicy names what it set in
-// TARNOVALIS_OWN_WAIT ("policy", or "policy,cells" when it also set the team threshold); this
-// removes those variables and the marker, so a program started afterwards chooses for itself.
+// TARNOVALIS_OWN_WAIT ("policy", then ",cells" when it also set the team threshold and
+// ",shared" when it set TARNOVALIS_SHARED_CORES, which says whether the heat solves use the item
+// team, compute/state/itemteam.h); this removes those variables and the marker, so a program
+// started afterwards chooses for itself.
 // What the user set stays.
 void ForgetOwnWaitPolicy();
 

@@ -67,23 +67,29 @@ TEST(SpinCount, BusyCoresAreAShareOfTheCoresThisProcessMayUse) {
 // A program started by one that chose its own wait policy chooses again; what a user set is
 // kept. The marker is what UseSolverWaitPolicy leaves in the environment of its new image.
 TEST(WaitPolicy, AProgramStartedLaterChoosesItsOwnUnlessTheUserChose) {
-    const char* names[] = {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT"};
-    std::string saved[4];
-    bool had[4];
-    for (int i = 0; i < 4; ++i) {
+    const char* names[] = {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT",
+                           "TARNOVALIS_SHARED_CORES"};
+    std::string saved[5];
+    bool had[5];
+    for (int i = 0; i < 5; ++i) {
         const char* v = std::getenv(names[i]);
         had[i] = v != nullptr;
         if (v) saved[i] = v;
     }
     const struct {
         const char* marker; // null: the user set the variables
-        bool policyLeft, cellsLeft;
-    } cases[] = {{"policy,cells", false, false}, {"policy", false, true}, {nullptr, true, true}};
+        bool policyLeft, cellsLeft, sharedLeft;
+    } cases[] = {{"policy,cells,shared", false, false, false},
+                 {"policy,cells", false, false, true},
+                 {"policy,shared", false, true, false},
+                 {"policy", false, true, true},
+                 {nullptr, true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marker ? c.marker : "set by the user");
         ::setenv("OMP_WAIT_POLICY", "passive", 1);
         ::setenv("GOMP_SPINCOUNT", "7000", 1);
         ::setenv("TARNOVALIS_TEAM_MIN_CELLS", "4096", 1);
+        ::setenv("TARNOVALIS_SHARED_CORES", "1", 1);
         if (c.marker)
             ::setenv("TARNOVALIS_OWN_WAIT", c.marker, 1);
         else
@@ -92,9 +98,10 @@ TEST(WaitPolicy, AProgramStartedLaterChoosesItsOwnUnlessTheUserChose) {
         EXPECT_EQ(std::getenv("OMP_WAIT_POLICY") != nullptr, c.policyLeft);
         EXPECT_EQ(std::getenv("GOMP_SPINCOUNT") != nullptr, c.policyLeft);
         EXPECT_EQ(std::getenv("TARNOVALIS_TEAM_MIN_CELLS") != nullptr, c.cellsLeft);
+        EXPECT_EQ(std::getenv("TARNOVALIS_SHARED_CORES") != nullptr, c.sharedLeft);
         EXPECT_EQ(std::getenv("TARNOVALIS_OWN_WAIT"), nullptr);
     }
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         if (had[i])
             ::setenv(names[i], saved[i].c_str(), 1);
         else

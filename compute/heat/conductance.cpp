@@ -4,6 +4,7 @@
 #include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
+#include "compute/state/itemteam.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,8 +220,9 @@ template <bool Air> void PlainLowerFaces(const HeatGrid& g, HeatLinks& l, int i0
     }
 }
 
-// The k planes are shared among the threads of the region it is called in (all on the calling
-// thread outside one); the loop's barrier ends it.
+// The rows are shared among the threads of the region it is called in, its loop's barrier
+// ending it; outside a region, among the item team where the run uses it (all on the calling
+// thread otherwise).
 template <Kernel K> void LowerFaces(HeatModel& m) {
     const HeatGrid& g = m.G;
     HeatLinks& l = m.L;
@@ -247,9 +249,9 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
     const int rowsPerPlane = g.JMAX - 1;
     const int32_t rows = static_cast<int32_t>(g.KMAX - 1) * rowsPerPlane;
     constexpr int32_t kRowsAPiece = 8;
-    for (TeamShare share((rows + kRowsAPiece - 1) / kRowsAPiece, m.W.Shares); share.Next();) {
-        const int32_t r0 = static_cast<int32_t>(share.Item()) * kRowsAPiece,
-                      r1 = std::min(rows, r0 + kRowsAPiece);
+    const int64_t pieces = (rows + kRowsAPiece - 1) / kRowsAPiece;
+    const auto piece = [&](int64_t q) __attribute__((always_inline)) {
+        const int32_t r0 = static_cast<int32_t>(q) * kRowsAPiece, r1 = std::min(rows, r0 + kRowsAPiece);
         for (int32_t r = r0; r < r1; ++r) {
             const int k = 2 + r / rowsPerPlane;
             const int j = 2 + r % rowsPerPlane;
@@ -299,18 +301,33 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
                 }
             }
         }
+    };
+    // Outside a region, on shared cores, the item team takes the pieces (CalResist).
+    if (UseItemTeam() && RunParallel(g.NGRID)) {
+        SolverItemTeam().Run(pieces, [&](int64_t q, int) { piece(q); });
+        return;
     }
+    for (TeamShare share(pieces, m.W.Shares); share.Next();)
+        piece(share.Item());
+}
+
+// The faces on the item team where the run uses it, else in a region of its own.
+template <Kernel K> void LowerFacesAlone(HeatModel& m) {
+    if (UseItemTeam() && RunParallel(m.G.NGRID)) {
+        LowerFaces<K>(m);
+        return;
+    }
+#pragma omp parallel if (RunParallel(m.G.NGRID))
+    LowerFaces<K>(m);
 }
 
 } // namespace
 
 void CalResist(HeatModel& m) {
-#pragma omp parallel if (RunParallel(m.G.NGRID))
-    LowerFaces<Kernel::Plain>(m);
+    LowerFacesAlone<Kernel::Plain>(m);
 }
 void CalResistC(HeatModel& m) {
-#pragma omp parallel if (RunParallel(m.G.NGRID))
-    LowerFaces<Kernel::Cycle>(m);
+    LowerFacesAlone<Kernel::Cycle>(m);
 }
 void CalResistShared(HeatModel& m) {
     LowerFaces<Kernel::Plain>(m);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "compute/heat/heatfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solidfraction.h"
 #include "compute/state/teamsize.h"
@@ -354,22 +355,20 @@ inline double* PlaneSlots(HeatWork& w, int kmax, std::size_t per = 1) {
 template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body& body) {
     double* plane = PlaneSlots(w, g.KMAX);
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-#pragma omp parallel if (RunParallel(g.NGRID))
-    {
-        // A copy per thread: its captured values stay in registers across the node stores.
+    // Each thread's own planes first, then those the others have left (TeamShare), or the item
+    // team's planes: the held far mould leaves the outer planes nearly idle, a thread woken late
+    // or sharing its core takes fewer, and each plane's result and sum are the same whichever
+    // thread takes it.
+    TeamItems(kmax - 2, RunParallel(g.NGRID), w.Shares, [&](int64_t q) __attribute__((always_inline)) {
+        // A copy: its captured values stay in registers across the node stores.
         const Body local = body;
-        // Each thread's own planes first, then those the others have left (TeamShare): the held
-        // far mould leaves the outer planes nearly idle, a thread woken late or sharing its core
-        // takes fewer, and each plane's result and sum are the same whichever thread takes it.
-        for (TeamShare share(kmax - 2, w.Shares); share.Next();) {
-            const int k = 2 + static_cast<int>(share.Item());
-            double sum = 0.0;
-            for (int j = 2; j <= jmax - 1; ++j)
-                for (int i = 2; i <= imax - 1; ++i)
-                    sum += local(i, j, k, g.Node(i, j, k));
-            plane[k] = sum;
-        }
-    }
+        const int k = 2 + static_cast<int>(q);
+        double sum = 0.0;
+        for (int j = 2; j <= jmax - 1; ++j)
+            for (int i = 2; i <= imax - 1; ++i)
+                sum += local(i, j, k, g.Node(i, j, k));
+        plane[k] = sum;
+    });
     double total = 0.0;
     for (int k = 2; k <= kmax - 1; ++k)
         total += plane[k];
@@ -380,20 +379,17 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
 template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, const Body& body, double (&out)[N]) {
     double* plane = PlaneSlots(w, g.KMAX, N);
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-#pragma omp parallel if (RunParallel(g.NGRID))
-    {
+    // Planes as PlaneSum deals them.
+    TeamItems(kmax - 2, RunParallel(g.NGRID), w.Shares, [&](int64_t p) __attribute__((always_inline)) {
         const Body local = body;
-        // Planes as PlaneSum deals them.
-        for (TeamShare share(kmax - 2, w.Shares); share.Next();) {
-            const int k = 2 + static_cast<int>(share.Item());
-            double sum[N] = {};
-            for (int j = 2; j <= jmax - 1; ++j)
-                for (int i = 2; i <= imax - 1; ++i)
-                    local(i, j, k, g.Node(i, j, k), sum);
-            for (int q = 0; q < N; ++q)
-                plane[N * k + q] = sum[q];
-        }
-    }
+        const int k = 2 + static_cast<int>(p);
+        double sum[N] = {};
+        for (int j = 2; j <= jmax - 1; ++j)
+            for (int i = 2; i <= imax - 1; ++i)
+                local(i, j, k, g.Node(i, j, k), sum);
+        for (int q = 0; q < N; ++q)
+            plane[N * k + q] = sum[q];
+    });
     for (int q = 0; q < N; ++q) {
         out[q] = 0.0;
         for (int k = 2; k <= kmax - 1; ++k)

@@ -17,6 +17,7 @@
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/heatclock.h"
 #include "compute/heat/properties.h"
+#include "compute/state/itemteam.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -1219,126 +1220,167 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
         }
     }
 
-    // One parallel region for the whole solve; every thread adds the plane sums in k order, so
-    // all take the same decisions and the result has the same bits on any thread count.
-    const auto clockStart = IterationClock();
-#pragma omp parallel if (RunParallel(g.NGRID))
-    {
-        // A copy per thread: the terms stay in registers across the node stores.
-        const Terms local = terms;
+    // One iteration's work, shared by a region's team or by the item team: the copy of the
+    // previous iterate, in pieces or in the unheld spans of rows, and the planes, each plane
+    // keeping its own sums.
+    const auto copyPiece = [&](int64_t p) {
+        const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
+        const std::size_t hi = std::min(count, lo + kCopyPiece);
+        std::copy(T + lo, T + hi, Told + lo);
+    };
+    const auto copySpan = [&](int64_t r) {
+        const UnheldSpan& span = unheld[r];
+        if (span.first <= span.last)
+            std::copy(T + span.base + span.first, T + span.base + span.last + 1, Told + span.base + span.first);
+    };
+    const auto solvePlane = [&](const Terms& local, int k) __attribute__((always_inline)) {
+        double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+        for (int j = 2; j <= g.JMAX - 1; ++j) {
+            for (int i = 2; i <= g.IMAX - 1; ++i) {
+                const int32_t n = g.Node(i, j, k);
+                const bool farNode = far.flags != nullptr && far.flags[n] != 0;
+                if (farNode && far.hold) {
+                    i += FarSpan(far.flags + n, g.IMAX - 1 - i + 1) - 1;
+                    continue;
+                }
+                if (plainActive != nullptr && plainActive[g.EntityOfNode[n]] != 0) {
+                    // A run of such nodes up to one that is not, or that a holding step skips.
+                    int end = i + 1;
+                    for (int32_t q = n + 1; end <= g.IMAX - 1 && plainActive[g.EntityOfNode[q]] != 0 &&
+                                            !(far.hold && far.flags != nullptr && far.flags[q] != 0);
+                         ++q)
+                        ++end;
+                    if (far.flags != nullptr)
+                        JacobiPlainRun<true>(g, m.L, inv, far.flags, i, end, j, k, dt, far.dt);
+                    else
+                        JacobiPlainRun<false>(g, m.L, inv, nullptr, i, end, j, k, dt, far.dt);
+                    i = end - 1;
+                    continue;
+                }
+                const float dtn = farNode ? far.dt : dt;
+                const int32_t c = g.GridToCell[n];
+                const int32_t e = g.EntityOfNode[n];
+                const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
+                const int32_t mat = ent.Material;
+                const bool wet = g.FluidFraction[c] >= s.WetThreshold;
+                bool active = e != 0 && (mat != 1 || wet);
+                if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
+                g.HeatActive[n] = active ? 1 : 0;
+                if (!active) continue;
+                Stencil st;
+                float t[6], D, J, Qs;
+                NodeEquation<Layout>(m, local, i, j, k, n, c, e, mat, Told, st, t, D, J, Qs);
+                // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
+                J += Qs;
+                const float tnew =
+                    (local.Weighted(st, Told, t) * dtn + (g.HeatSource[n] - J) * dtn + g.OldEnthalpy[n]) /
+                    (g.EffectiveHeatCapacity[n] - D * dtn);
+                T[n] = tnew;
+                if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
+                    cnt += 1.0;
+                    const double d = static_cast<double>(tnew - Told[n]);
+                    sum2 += d * d;
+                    ref += static_cast<double>(std::fabs(tref + tnew));
+                    const float h = g.EffectiveHeatCapacity[n] * tnew;
+                    const float fs = FractionOf(al, h);
+                    g.SolidFraction[c] = fs;
+                    if (Mushy(al, g.OldEnthalpy[n], h)) {
+                        const float cm = MushyCapacity(m, fs, h);
+                        g.EffectiveHeatCapacity[n] = cm;
+                        T[n] = h / cm;
+                    }
+                }
+            }
+        }
+        part[3 * k] = cnt;
+        part[3 * k + 1] = sum2;
+        part[3 * k + 2] = ref;
+    };
+    // After an iteration: the plane sums added in k order, and whether the solve stops. Every
+    // caller adds the same sums, so all take the same decisions and the result has the same
+    // bits on any thread count.
+    struct Progress {
         int32_t it = 1;
         float rprev = 0.0f, dprev = 0.0f;
         int flips = 0;
-        double lastRef = reference;
+        double lastRef = 0.0;
         bool bad = false;
-        while (it <= s.HeatMaxIterations) {
-            // Its barrier also keeps the plane sums until every thread has read them.
-            if (it == 1 || unheld == nullptr) {
-#pragma omp for schedule(static)
-                for (int64_t p = 0; p < pieces; ++p) {
-                    const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece;
-                    const std::size_t hi = std::min(count, lo + kCopyPiece);
-                    std::copy(T + lo, T + hi, Told + lo);
-                }
-            } else {
-#pragma omp for schedule(static)
-                for (int32_t r = 0; r < rows; ++r) {
-                    const UnheldSpan& span = unheld[r];
-                    if (span.first <= span.last)
-                        std::copy(T + span.base + span.first, T + span.base + span.last + 1, Told + span.base + span.first);
-                }
-            }
-            // Planes as PlaneSum deals them.
-            for (TeamShare share(g.KMAX - 2, m.W.Shares); share.Next();) {
-                const int k = 2 + static_cast<int>(share.Item());
-                double cnt = 0.0, sum2 = 0.0, ref = 0.0;
-                for (int j = 2; j <= g.JMAX - 1; ++j) {
-                    for (int i = 2; i <= g.IMAX - 1; ++i) {
-                        const int32_t n = g.Node(i, j, k);
-                        const bool farNode = far.flags != nullptr && far.flags[n] != 0;
-                        if (farNode && far.hold) {
-                            i += FarSpan(far.flags + n, g.IMAX - 1 - i + 1) - 1;
-                            continue;
-                        }
-                        if (plainActive != nullptr && plainActive[g.EntityOfNode[n]] != 0) {
-                            // A run of such nodes up to one that is not, or that a holding step skips.
-                            int end = i + 1;
-                            for (int32_t q = n + 1; end <= g.IMAX - 1 && plainActive[g.EntityOfNode[q]] != 0 &&
-                                                    !(far.hold && far.flags != nullptr && far.flags[q] != 0);
-                                 ++q)
-                                ++end;
-                            if (far.flags != nullptr)
-                                JacobiPlainRun<true>(g, m.L, inv, far.flags, i, end, j, k, dt, far.dt);
-                            else
-                                JacobiPlainRun<false>(g, m.L, inv, nullptr, i, end, j, k, dt, far.dt);
-                            i = end - 1;
-                            continue;
-                        }
-                        const float dtn = farNode ? far.dt : dt;
-                        const int32_t c = g.GridToCell[n];
-                        const int32_t e = g.EntityOfNode[n];
-                        const HeatEntity& ent = m.Entities[static_cast<std::size_t>(e)];
-                        const int32_t mat = ent.Material;
-                        const bool wet = g.FluidFraction[c] >= s.WetThreshold;
-                        bool active = e != 0 && (mat != 1 || wet);
-                        if ((channels && mat == 5) || (gates && ent.Type == 16 && wet)) active = false;
-                        g.HeatActive[n] = active ? 1 : 0;
-                        if (!active) continue;
-                        Stencil st;
-                        float t[6], D, J, Qs;
-                        NodeEquation<Layout>(m, local, i, j, k, n, c, e, mat, Told, st, t, D, J, Qs);
-                        // J starts at +0, so it never becomes −0 and adding a zero charge keeps its bits.
-                        J += Qs;
-                        const float tnew =
-                            (local.Weighted(st, Told, t) * dtn + (g.HeatSource[n] - J) * dtn + g.OldEnthalpy[n]) /
-                            (g.EffectiveHeatCapacity[n] - D * dtn);
-                        T[n] = tnew;
-                        if (mat == 1 && c != 0 && m.L.WetFlag[c] == 1) {
-                            cnt += 1.0;
-                            const double d = static_cast<double>(tnew - Told[n]);
-                            sum2 += d * d;
-                            ref += static_cast<double>(std::fabs(tref + tnew));
-                            const float h = g.EffectiveHeatCapacity[n] * tnew;
-                            const float fs = FractionOf(al, h);
-                            g.SolidFraction[c] = fs;
-                            if (Mushy(al, g.OldEnthalpy[n], h)) {
-                                const float cm = MushyCapacity(m, fs, h);
-                                g.EffectiveHeatCapacity[n] = cm;
-                                T[n] = h / cm;
-                            }
-                        }
-                    }
-                }
-                part[3 * k] = cnt;
-                part[3 * k + 1] = sum2;
-                part[3 * k + 2] = ref;
-            }
-            double cnt = 0.0, sum2 = 0.0, ref = 0.0;
-            for (int k = 2; k <= g.KMAX - 1; ++k) {
-                cnt += part[3 * k];
-                sum2 += part[3 * k + 1];
-                ref += part[3 * k + 2];
-            }
-            if (!std::isfinite(sum2 + ref)) {
-                bad = true;
-                break;
-            }
-            lastRef = ref;
-            const float res = static_cast<float>(std::sqrt(cnt * sum2));
-            flips = dprev * (res - rprev) < 0.0f ? flips + 1 : 0;
-            if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) break;
-            if (it >= 2 && std::fabs(1.0f - res / rprev) < 0.001f) break;
-            if (flips > 5) break;
-            dprev = res - rprev;
-            rprev = res;
-            it += 1;
+    };
+    const auto settle = [&](Progress& pr) {
+        double cnt = 0.0, sum2 = 0.0, ref = 0.0;
+        for (int k = 2; k <= g.KMAX - 1; ++k) {
+            cnt += part[3 * k];
+            sum2 += part[3 * k + 1];
+            ref += part[3 * k + 2];
         }
-        // Every thread holds the same outcome.
-#pragma omp single nowait
+        if (!std::isfinite(sum2 + ref)) {
+            pr.bad = true;
+            return true;
+        }
+        pr.lastRef = ref;
+        const float res = static_cast<float>(std::sqrt(cnt * sum2));
+        pr.flips = pr.dprev * (res - pr.rprev) < 0.0f ? pr.flips + 1 : 0;
+        if (static_cast<double>(s.HeatTolerance) * 0.001 * ref >= static_cast<double>(res)) return true;
+        if (pr.it >= 2 && std::fabs(1.0f - res / pr.rprev) < 0.001f) return true;
+        if (pr.flips > 5) return true;
+        pr.dprev = res - pr.rprev;
+        pr.rprev = res;
+        pr.it += 1;
+        return false;
+    };
+
+    const auto clockStart = IterationClock();
+    if (UseItemTeam() && RunParallel(g.NGRID)) {
+        // On shared cores: each loop ends when its items are done (ItemTeam), and this thread
+        // takes the decisions alone.
+        ItemTeam& team = SolverItemTeam();
+        Progress pr;
+        pr.lastRef = reference;
+        while (pr.it <= s.HeatMaxIterations) {
+            if (pr.it == 1 || unheld == nullptr)
+                team.Run(pieces, [&](int64_t p, int) { copyPiece(p); });
+            else
+                team.Run(rows, [&](int64_t r, int) { copySpan(r); });
+            team.Run(g.KMAX - 2, [&](int64_t q, int) {
+                const Terms local = terms;
+                solvePlane(local, 2 + static_cast<int>(q));
+            });
+            if (settle(pr)) break;
+        }
+        iterations = pr.it;
+        reference = pr.lastRef;
+        diverged = pr.bad;
+    } else {
+        // One parallel region for the whole solve.
+#pragma omp parallel if (RunParallel(g.NGRID))
         {
-            iterations = it;
-            reference = lastRef;
-            diverged = bad;
+            // A copy per thread: the terms stay in registers across the node stores.
+            const Terms local = terms;
+            Progress pr;
+            pr.lastRef = reference;
+            while (pr.it <= s.HeatMaxIterations) {
+                // Its barrier also keeps the plane sums until every thread has read them.
+                if (pr.it == 1 || unheld == nullptr) {
+#pragma omp for schedule(static)
+                    for (int64_t p = 0; p < pieces; ++p)
+                        copyPiece(p);
+                } else {
+#pragma omp for schedule(static)
+                    for (int32_t r = 0; r < rows; ++r)
+                        copySpan(r);
+                }
+                // Planes as PlaneSum deals them.
+                for (TeamShare share(g.KMAX - 2, m.W.Shares); share.Next();)
+                    solvePlane(local, 2 + static_cast<int>(share.Item()));
+                if (settle(pr)) break;
+            }
+            // Every thread holds the same outcome.
+#pragma omp single nowait
+            {
+                iterations = pr.it;
+                reference = pr.lastRef;
+                diverged = pr.bad;
+            }
         }
     }
     AddIterationTime(clockStart);

@@ -2,6 +2,7 @@
 
 #include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/solidfraction.h"
 #include "platform/base/numfmt.h"
 
@@ -58,7 +59,6 @@ inline float SolidCapacity(const HeatEntity& e, float tAbs, float old) {
 }
 
 } // namespace
-
 
 bool PrepareSolidFractionModel(SolidFractionModel& sf, std::string* error) {
     static const char* const kNames[4] = {"LINEAR", "SCHEIL", "LEVER", "GRAPH"};
@@ -303,10 +303,9 @@ void SetProperties(HeatModel& m) {
         const bool farHold = m.W.FarHold && m.W.FarReady;
         const uint8_t* far = m.W.FarNode.data();
         // Planes as PlaneSum deals them.
-#pragma omp parallel if (RunParallel(g.NGRID))
-        {
-            for (TeamShare share(g.KMAX, m.W.Shares); share.Next();) {
-                const int k = 1 + static_cast<int>(share.Item());
+        TeamItems(
+            g.KMAX, RunParallel(g.NGRID), m.W.Shares, [&](int64_t plane) __attribute__((always_inline)) {
+                const int k = 1 + static_cast<int>(plane);
                 // One hint per table kind: a node's look-ups start from its row neighbour's intervals.
                 HintedLookup viscosity, density, specificHeat, conductivity, curve;
                 for (int j = 1; j <= g.JMAX; ++j) {
@@ -358,8 +357,7 @@ void SetProperties(HeatModel& m) {
                         g.OldEnthalpy[n] = cm * t;
                     }
                 }
-            }
-        }
+            });
     }
 
     if (stage2) {

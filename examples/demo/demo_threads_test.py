@@ -6,6 +6,9 @@ makedemo fixture:
     environment says so while it runs) and a run on four threads costs little more processor
     time than the same run on one (threads that spun at each barrier would cost about four
     times as much); a policy the user set is kept.
+  * SharedCores: with TARNOVALIS_SHARED_CORES=1 (the heat solves on the item team, as on cores
+    other work shares) a run on four threads writes the same result files, byte for byte, as
+    one without it.
   * CoreCount: "-core" of 0 or more than the machine's cores ends with exit
     status 0, a run-log line saying how many threads it used, and never more threads in the
     process than the cores it may use (plus the program's own few).
@@ -45,7 +48,7 @@ def make(name):
 def solver_env(folder, extra=None):
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "OMP_NUM_THREADS",
-                 "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT"):
+                 "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT", "TARNOVALIS_SHARED_CORES"):
         env.pop(name, None)
     env["XDG_CONFIG_HOME"] = os.path.join(folder, "config")
     env["HOME"] = folder
@@ -116,7 +119,9 @@ class WaitPolicy(unittest.TestCase):
             self.assertEqual(r.status, 0, r.stderr[-2000:])
         self.assertEqual(team.environ.get(b"OMP_WAIT_POLICY"), b"passive")
         # Named as the program's own choice, so a program it starts chooses for itself.
-        self.assertEqual(team.environ.get(b"TARNOVALIS_OWN_WAIT"), b"policy,cells")
+        self.assertEqual(team.environ.get(b"TARNOVALIS_OWN_WAIT"), b"policy,cells,shared")
+        # Whether the heat solves use the item team: the cores' state at the start, 0 or 1.
+        self.assertIn(team.environ.get(b"TARNOVALIS_SHARED_CORES"), (b"0", b"1"))
         # A coarse fixture gains nothing from threads: a team that waited by spinning would burn
         # about `cores` times the processor time of one thread.
         self.assertLess(team.cpu, 2.0 * one.cpu + 1.0,
@@ -128,6 +133,40 @@ class WaitPolicy(unittest.TestCase):
         self.assertEqual(r.environ.get(b"GOMP_SPINCOUNT"), b"1000")
         self.assertNotIn(b"OMP_WAIT_POLICY", r.environ)
         self.assertNotIn(b"TARNOVALIS_OWN_WAIT", r.environ)
+
+
+class SharedCores(unittest.TestCase):
+    # The run log holds clock readings and the lock file the process id; the tracer files differ
+    # between two runs of the same program.
+    SKIPPED = (".inf", ".lock", ".ptc", ".sdp")
+
+    def results(self, folder):
+        out = {}
+        res = os.path.join(folder, "demo_Res")
+        for root, _, files in os.walk(res):
+            for name in files:
+                if not name.endswith(self.SKIPPED):
+                    with open(os.path.join(root, name), "rb") as f:
+                        out[os.path.relpath(os.path.join(root, name), res)] = f.read()
+        return out
+
+    def test_the_item_team_writes_the_same_results(self):
+        cores = min(4, available_cores())
+        if cores < 2:
+            self.skipTest("one core: no team")
+        folder = make("shared")
+        # Every loop on a team, so the coarse fixture's heat solves go through the item team.
+        base = {"TARNOVALIS_TEAM_MIN_CELLS": "0"}
+        plain = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="0"))
+        self.assertEqual(plain.status, 0, plain.stderr[-2000:])
+        want = self.results(folder)
+        shared = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="1"))
+        self.assertEqual(shared.status, 0, shared.stderr[-2000:])
+        got = self.results(folder)
+        self.assertGreater(len(want), 3)
+        self.assertEqual(sorted(got), sorted(want))
+        for name in want:
+            self.assertTrue(got[name] == want[name], "%s differs" % name)
 
 
 class CoreCount(unittest.TestCase):

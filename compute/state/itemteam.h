@@ -1,0 +1,98 @@
+// A team of threads for loops that end when their items are done, not when every thread has come.
+#pragma once
+
+#include "compute/state/piececounts.h"
+#include "compute/state/teamsize.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace tn::compute {
+
+// Where the cores are shared with other work, a thread woken for a loop waits in the run queue
+// behind the other work, often for longer than the loop takes. An OpenMP region and its
+// barriers wait for every thread of the team, so each loop waits for the thread the host runs
+// last. The item team's calling thread takes items with the others and waits only for the items
+// taken: a thread the host has not run yet when the items run out takes none, and the loop ends
+// without it. Measured on four cores each shared with a busy process (tn_team_bench
+// BM_TeamJoin), forty items of 25 us ran 1.6 times as fast as in a region.
+//
+// Items are taken one at a time from one counter, so which thread takes which item changes from
+// run to run: a body must write only what its own item owns. Sums that must keep their bits are
+// kept per item and added in item order by the caller afterwards.
+class ItemTeam {
+public:
+    // `threads` in all, the calling thread among them; a waiting thread spins `spin` turns of
+    // the pause instruction before it sleeps.
+    ItemTeam(int threads, long long spin);
+    ~ItemTeam();
+    ItemTeam(const ItemTeam&) = delete;
+    ItemTeam& operator=(const ItemTeam&) = delete;
+
+    int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+    // body(item, slot) for items 0..count-1, each once, on this thread and the team's; slot is
+    // 0 on the calling thread and 1..Threads()-1 on the others (a thread's scratch). Returns when
+    // every item is done, its writes then seen by the caller. One caller at a time.
+    template <class Body> void Run(int64_t count, const Body& body) {
+        RunErased(
+            count, [](const void* b, int64_t item, int slot) { (*static_cast<const Body*>(b))(item, slot); },
+            &body);
+    }
+
+private:
+    using Call = void (*)(const void*, int64_t, int);
+    // One loop: its fields are written before its epoch is published and read through acquire
+    // loads, so a thread whose claim (a CAS on `next` that carries the epoch) succeeds has read
+    // the fields of that loop, not of a later one in the same slot.
+    struct Job {
+        std::atomic<Call> call{nullptr};
+        std::atomic<const void*> body{nullptr};
+        std::atomic<int64_t> count{0};
+        // Items done; the calling thread sleeps on it.
+        std::atomic<uint32_t> done{0};
+    };
+    void RunErased(int64_t count, Call call, const void* body);
+    // Takes and does items of loop `epoch` until none is left.
+    void Work(uint32_t epoch, int slot);
+    void Loop(int slot);
+
+    const long long spin_;
+    Job jobs_[2];
+    // The epoch (high 24 bits) and the next item (low 40) of the running loop.
+    std::atomic<uint64_t> next_{0};
+    // The running loop's epoch, on which idle threads sleep; kStop ends them.
+    std::atomic<uint32_t> epoch_{0};
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> callerWaits_{false};
+    uint32_t published_ = 0;
+    std::vector<std::thread> workers_;
+};
+
+// The solver's item team, started at its first use with the solver's thread count and spin
+// (GOMP_SPINCOUNT); its threads sleep while the run does not use them.
+ItemTeam& SolverItemTeam();
+
+// Whether the heat solves share their loops through the item team instead of a region: on the
+// cores the run found shared with other work (TARNOVALIS_SHARED_CORES=1, which the program sets
+// for itself; tests set it to run the item team). The results are the same either way.
+bool UseItemTeam();
+// Reads TARNOVALIS_SHARED_CORES again (tests).
+void ReadSharedCoresSetting();
+
+// body(item) for items 0..count-1: where `team`, through the item team when the run uses it,
+// else in a region of its own whose threads take their own shares first (TeamShare); on the
+// calling thread otherwise.
+template <class Body> void TeamItems(int64_t count, bool team, ShareCursors& cursors, const Body& body) {
+    if (team && UseItemTeam()) {
+        SolverItemTeam().Run(count, [&body](int64_t item, int) { body(item); });
+        return;
+    }
+#pragma omp parallel if (team)
+    for (TeamShare share(count, cursors); share.Next();)
+        body(share.Item());
+}
+
+} // namespace tn::compute

@@ -6,6 +6,7 @@
 // outflow sum read them), and WorkField keeps the working copy of F.
 #include "compute/fill/fillstate.h"
 #include "compute/flow/flowfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
@@ -52,8 +53,8 @@ constexpr int32_t kListPiece = 256;
 // Shared by the team of the region it is called in; the loop's barrier ends it.
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-    for (ListShare share(nopenall, kListPiece, FlowShares()); share.Next();) {
-        for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+    ListPieces(nopenall, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
             const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
             const int32_t m = g.Node(i, j, k), c = GridToCell[m];
             // x
@@ -102,7 +103,7 @@ static void FaceFluxes(const Grid& g, int32_t nopenall) {
                 }
             }
         }
-    }
+    });
 }
 
 // Pass 3: the piston face replaces pass 2's flux with one drawn from the cell ahead of it.
@@ -394,15 +395,15 @@ void VfConvJ() {
             lap(4);
         }
         // 5
-        for (ListShare share(nopen, kListPiece, FlowShares()); share.Next();) {
-            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+        ListPieces(nopen, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
                 const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
                                   VelocityVOld[GridToCell[m - g.imax]] + VelocityWOld[c] -
                                   VelocityWOld[GridToCell[m - g.ij]];
                 F[c] = fold[c] - net / vol[c];
             }
-        }
+        });
         lap(5);
         // 6: sequential, one cell's clip updates its neighbours' working copy. A clipped cell is
         // never a neighbour that gives or takes (those lie strictly between the limits), so the
@@ -436,8 +437,8 @@ void VfConvJ() {
         lap(6);
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
-        for (ListShare share(nopen, kListPiece, FlowShares()); share.Next();) {
-            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+        ListPieces(nopen, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
                 wrote[e] = 0;
                 const Neighbours nb(g, m, c);
@@ -461,7 +462,7 @@ void VfConvJ() {
                     if (!wet) PN[c] = 0.0f, wrote[e] = c;
                 }
             }
-        }
+        });
         CopyWrittenToF(nopen);
         lap(7);
         // 8: sequential, as 6; which cells pack and from whom depends on F, Fold and the flags,
@@ -487,8 +488,8 @@ void VfConvJ() {
         }
         lap(8);
         // 9
-        for (ListShare share(ncast, kListPiece, FlowShares()); share.Next();) {
-            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+        ListPieces(ncast, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]),
                               c = GridToCell[m];
                 wrote[e] = 0;
@@ -501,11 +502,11 @@ void VfConvJ() {
                 }
                 if (enclosed) PN[c] = 1.0f, wrote[e] = c;
             }
-        }
+        });
         CopyWrittenToF(ncast);
         // 10
-        for (ListShare share(nborder, kListPiece, FlowShares()); share.Next();) {
-            for (int32_t e = share.First(), pieceLast = share.Last(); e <= pieceLast; ++e) {
+        ListPieces(nborder, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
                 wrote[e] = 0;
                 if (EntityMaterial[EntityOfNode[m]] == 1) continue;
@@ -520,7 +521,7 @@ void VfConvJ() {
                 PN[c] = n > 0 ? s / (float(n) + kGuard) : all / 6.0f;
                 wrote[e] = c;
             }
-        }
+        });
         CopyWrittenToF(nborder);
         // 11: from Fold alone, so in any order.
 #pragma omp for schedule(static)

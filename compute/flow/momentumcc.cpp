@@ -10,6 +10,7 @@
 #include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
 #include "compute/flow/momentumcommon.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
 
@@ -145,8 +146,8 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
     // alike, but the threads do not always run alike.
     if (how.copy) {
         const float* saved = gShared.coef.data();
-        for (ListShare share(nfluid, kCellPiece, FlowShares()); share.Next();) {
-            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+        ListPieces(nfluid, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
                 const float rho = Density[o], V = m.CellVolume[P];
                 const float* const c = saved + 6 * static_cast<size_t>(l);
@@ -159,12 +160,12 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
                 CoefCentre[P] = rho * V / dt;
                 CoefSource[P] = rho * V / dt * phi0[P] + gc * rho * V;
             }
-        }
+        });
         return;
     }
     float* const keep = how.keep;
-    for (ListShare share(nfluid, kCellPiece, FlowShares()); share.Next();) {
-        for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+    ListPieces(nfluid, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
             const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
             const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
             const float rho = Density[o], muP = EffectiveViscosity[P], V = m.CellVolume[P];
@@ -218,7 +219,7 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
                       (SoluteConcentration[P + static_cast<size_t>(s - 1) * ncell] - m.SoluteReference[s]);
             CoefSource[P] += sRho + sT;
         }
-    }
+    });
 }
 
 // What one component's sweeps came to, set by one thread of the solve's team.
@@ -330,19 +331,23 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
         // into to[b]. A solve has a few blocks: a team takes them in pieces, keeping each
         // entry's change for its block's sum, so the sums keep their bits.
         const auto squareSums = [&](const auto& change, double* to) {
+            const auto work = [&](int32_t lo, int32_t hi) {
+                for (int32_t l = lo; l < hi; ++l)
+                    changes[l] = change(l);
+            };
+            const auto sum = [&](int32_t b, int32_t first, int32_t last) {
+                double s = 0.0;
+                for (int32_t l = first; l < last; ++l)
+                    s += static_cast<double>(changes[l]) * changes[l];
+                to[b] = s;
+            };
             if (team) {
-                PiecesOfBlocks(
-                    nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, FlowShares(),
-                    [&](int32_t lo, int32_t hi) {
-                        for (int32_t l = lo; l < hi; ++l)
-                            changes[l] = change(l);
-                    },
-                    [&](int32_t b, int32_t first, int32_t last) {
-                        double s = 0.0;
-                        for (int32_t l = first; l < last; ++l)
-                            s += static_cast<double>(changes[l]) * changes[l];
-                        to[b] = s;
-                    });
+                PiecesOfBlocks(nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, FlowShares(), work, sum);
+                return;
+            }
+            // On shared cores the item team takes the pieces, outside a region.
+            if (RunItemTeam(nfluid)) {
+                ItemPiecesOfBlocks(nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, work, sum);
                 return;
             }
             for (int32_t b = 0; b < blocks; ++b) {

@@ -9,6 +9,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/pressuresweep.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
@@ -394,8 +395,8 @@ void CalP_SOR() {
 
         // Each thread's own pieces, then those the others have left (here and in 13, TeamShare):
         // the cells cost alike, but the threads do not always run alike.
-        for (ListShare share(nf, kCellPiece, FlowShares()); share.Next();) {
-            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+        ListPieces(nf, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
                 const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
                 CoefSource[c] = 0.0f;
@@ -421,7 +422,7 @@ void CalP_SOR() {
                 CoefCentre[c] =
                     CoefEast[c] + CoefWest[c] + CoefNorth[c] + CoefSouth[c] + CoefTop[c] + CoefBottom[c];
             }
-        }
+        });
 
         // 4, 5. Boundary adjustments, then the reciprocal diagonal.
 #pragma omp single
@@ -492,8 +493,8 @@ void CalP_SOR() {
         SetGhostPressures();
 
         // 13. Velocity correction.
-        for (ListShare share(nf, kCellPiece, FlowShares()); share.Next();) {
-            for (int32_t l = share.First(), pieceLast = share.Last(); l <= pieceLast; ++l) {
+        ListPieces(nf, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+            for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
                 const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];
                 const float rhoP = Density[n], pP = P[c];
@@ -507,7 +508,7 @@ void CalP_SOR() {
                 CellCenterV[c] -= dt / rhoP * grad[1];
                 CellCenterW[c] -= dt / rhoP * grad[2];
             }
-        }
+        });
 
         // 14. Courant check.
 #pragma omp single

@@ -10,6 +10,7 @@
 
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
@@ -133,7 +134,29 @@ inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, floa
                         double* bp, Change* changes, std::atomic<int32_t>* done, ShareCursors& cursors) {
     const int32_t blocks = BlocksOf(n);
     float* const p = Pressure;
+    // A block's sums are added in entry order, from the same values, so they keep their bits
+    // whichever threads took its pieces.
+    const auto work = [&](int32_t lo, int32_t hi) {
+        for (int32_t l = lo; l < hi; ++l) {
+            const float delta = Relax(entries[l], from, p, omega);
+            changes[l] = Change{delta, p[entries[l].cell]};
+        }
+    };
+    const auto sum = [&](int32_t b, int32_t first, int32_t last) {
+        double d = 0.0, s = 0.0;
+        for (int32_t l = first; l < last; ++l) {
+            d += static_cast<double>(changes[l].delta) * changes[l].delta;
+            s += static_cast<double>(changes[l].value) * changes[l].value;
+        }
+        bd[b] = d;
+        bp[b] = s;
+    };
     if (omp_get_num_threads() == 1) {
+        // On shared cores the item team takes the pieces, outside a region.
+        if (changes != nullptr && done != nullptr && RunItemTeam(n)) {
+            ItemPiecesOfBlocks(n, kBlock, kPiece, done, work, sum);
+            return;
+        }
         for (int32_t b = 0; b < blocks; ++b) {
             double d = 0.0, s = 0.0;
             const int32_t hi = std::min(n, (b + 1) * kBlock);
@@ -143,26 +166,8 @@ inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, floa
         }
         return;
     }
-    // A colour has a few blocks: a team takes them in pieces. A block's sums are still added in
-    // entry order, from the same values, so they keep their bits whichever threads took its
-    // pieces.
-    PiecesOfBlocks(
-        n, kBlock, kPiece, done, cursors,
-        [&](int32_t lo, int32_t hi) {
-            for (int32_t l = lo; l < hi; ++l) {
-                const float delta = Relax(entries[l], from, p, omega);
-                changes[l] = Change{delta, p[entries[l].cell]};
-            }
-        },
-        [&](int32_t b, int32_t first, int32_t last) {
-            double d = 0.0, s = 0.0;
-            for (int32_t l = first; l < last; ++l) {
-                d += static_cast<double>(changes[l].delta) * changes[l].delta;
-                s += static_cast<double>(changes[l].value) * changes[l].value;
-            }
-            bd[b] = d;
-            bp[b] = s;
-        });
+    // A colour has a few blocks: a team takes them in pieces.
+    PiecesOfBlocks(n, kBlock, kPiece, done, cursors, work, sum);
 }
 
 struct SweepLists {

@@ -32,6 +32,8 @@ inline void Pause() {
 }
 
 bool g_useItemTeam = false;
+// Set while this thread does an item: a loop inside an item runs on the thread alone.
+thread_local bool t_inItem = false;
 
 } // namespace
 
@@ -61,7 +63,9 @@ void ItemTeam::Work(uint32_t epoch, int slot) {
         // the counter as it is.
         if (!next_.compare_exchange_weak(w, w + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
+        t_inItem = true;
         call(body, item, slot);
+        t_inItem = false;
         if (job.done.fetch_add(1, std::memory_order_seq_cst) + 1 == static_cast<uint32_t>(count) &&
             callerWaits_.load(std::memory_order_seq_cst))
             FutexWakeAll(&job.done);
@@ -90,8 +94,11 @@ void ItemTeam::Loop(int slot) {
 void ItemTeam::RunErased(int64_t count, Call call, const void* body) {
     if (count <= 0) return;
     if (workers_.empty()) {
+        const bool outer = t_inItem;
+        t_inItem = true;
         for (int64_t i = 0; i < count; ++i)
             call(body, i, 0);
+        t_inItem = outer;
         return;
     }
     published_ = (published_ & kEpochMask) == kEpochMask ? 1 : published_ + 1;
@@ -150,7 +157,7 @@ bool UseItemTeam() {
         return true;
     }();
     (void)read;
-    return g_useItemTeam && omp_get_max_threads() > 1 && !omp_in_parallel();
+    return g_useItemTeam && !t_inItem && omp_get_max_threads() > 1 && !omp_in_parallel();
 }
 
 } // namespace tn::compute

@@ -4,10 +4,13 @@
 #include "compute/state/piececounts.h"
 #include "compute/state/teamsize.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <thread>
 #include <vector>
+
+#include <omp.h>
 
 namespace tn::compute {
 
@@ -81,6 +84,39 @@ ItemTeam& SolverItemTeam();
 bool UseItemTeam();
 // Reads TARNOVALIS_SHARED_CORES again (tests).
 void ReadSharedCoresSetting();
+
+// Lists a loop on the item team pays for where the cores are shared: the item team's loop costs
+// its caller a wake and waits for no thread the host has not run, so the shared cores' team
+// threshold (kSharedTeamMinCells), set by the wake and the wait of a region, does not hold for
+// it; the free cores' one does.
+constexpr int32_t kItemTeamMinCells = kTeamMinCells;
+inline bool RunItemTeam(int32_t cells) { return cells > kItemTeamMinCells && UseItemTeam(); }
+
+// PiecesOfBlocks on the item team: each block's sums added in entry order by the thread that
+// ends its last piece, so they keep their bits; done[b] is zero again on return.
+template <class Work, class Sum>
+void ItemPiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done, const Work& work,
+                        const Sum& sum) {
+    SolverItemTeam().Run((n + piece - 1) / piece, [&](int64_t q, int) {
+        PieceOfBlocks(static_cast<int32_t>(q), n, block, piece, done, work, sum);
+    });
+}
+
+// Entries 1..n of a list in pieces of `piece`, body(first, last) taking entries first..last: as
+// ListShare deals them to the team of the region it is called in (its barrier ending the loop),
+// or, called on one thread (outside a region, or in one the list was too short to start a team
+// for) where the item team pays, by the item team.
+template <class Body> void ListPieces(int32_t n, int32_t piece, ShareCursors& cursors, const Body& body) {
+    if (omp_get_num_threads() == 1 && RunItemTeam(n)) {
+        SolverItemTeam().Run((static_cast<int64_t>(n) + piece - 1) / piece, [&](int64_t q, int) {
+            const int32_t first = 1 + static_cast<int32_t>(q) * piece;
+            body(first, std::min(n, first + piece - 1));
+        });
+        return;
+    }
+    for (ListShare share(n, piece, cursors); share.Next();)
+        body(share.First(), share.Last());
+}
 
 // body(item) for items 0..count-1: where `team`, through the item team when the run uses it,
 // else in a region of its own whose threads take their own shares first (TeamShare); on the

@@ -154,6 +154,19 @@ inline ShareCursors& FlowShares() {
     return cursors;
 }
 
+// Piece q of PiecesOfBlocks (below): its work, then its block's sum when it is the block's last.
+template <class Work, class Sum>
+inline void PieceOfBlocks(int32_t q, int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done,
+                          const Work& work, const Sum& sum) {
+    const int32_t lo = q * piece;
+    work(lo, std::min(n, lo + piece));
+    const int32_t b = q / (block / piece);
+    const int32_t first = b * block, last = std::min(n, first + block);
+    if (done[b].fetch_add(1, std::memory_order_acq_rel) + 1 != (last - first + piece - 1) / piece) return;
+    sum(b, first, last);
+    done[b].store(0, std::memory_order_relaxed);
+}
+
 // Entries 0..n-1 in blocks of `block` whose sums keep entry order, work-shared by the team of
 // the region it is called in: pieces of `piece` entries (a divisor of `block`) go to threads by
 // TeamShare, work(lo, hi) doing entries lo..hi-1 and keeping what the sums need; the thread
@@ -163,17 +176,9 @@ inline ShareCursors& FlowShares() {
 template <class Work, class Sum>
 void PiecesOfBlocks(int32_t n, int32_t block, int32_t piece, std::atomic<int32_t>* done,
                     ShareCursors& cursors, const Work& work, const Sum& sum) {
-    const int32_t pieces = (n + piece - 1) / piece, perBlock = block / piece;
-    for (TeamShare share(pieces, cursors); share.Next();) {
-        const int32_t q = static_cast<int32_t>(share.Item());
-        const int32_t lo = q * piece;
-        work(lo, std::min(n, lo + piece));
-        const int32_t b = q / perBlock;
-        const int32_t first = b * block, last = std::min(n, first + block);
-        if (done[b].fetch_add(1, std::memory_order_acq_rel) + 1 != (last - first + piece - 1) / piece) continue;
-        sum(b, first, last);
-        done[b].store(0, std::memory_order_relaxed);
-    }
+    const int32_t pieces = (n + piece - 1) / piece;
+    for (TeamShare share(pieces, cursors); share.Next();)
+        PieceOfBlocks(static_cast<int32_t>(share.Item()), n, block, piece, done, work, sum);
 }
 
 // Runs pass(0), ..., pass(n - 1) in order, each on a team only where team[i] says its own loop

@@ -6,9 +6,9 @@ makedemo fixture:
     environment says so while it runs) and a run on four threads costs little more processor
     time than the same run on one (threads that spun at each barrier would cost about four
     times as much); a policy the user set is kept.
-  * SharedCores: with TARNOVALIS_SHARED_CORES=1 (the heat solves on the item team, as on cores
-    other work shares) a run on four threads writes the same result files, byte for byte, as
-    one without it.
+  * SharedCores: with TARNOVALIS_SHARED_CORES=1 (loops on the item team, as on cores other work
+    shares) a run on four threads writes the same result files, byte for byte, as one without
+    it: a heat run with every loop on a team, and a filling run with no region team.
   * CoreCount: "-core" of 0 or more than the machine's cores ends with exit
     status 0, a run-log line saying how many threads it used, and never more threads in the
     process than the cores it may use (plus the program's own few).
@@ -35,10 +35,10 @@ def available_cores():
     return len(os.sched_getaffinity(0))
 
 
-def make(name):
+def make(name, args=(CELL, "--run-mode", "2")):
     out = os.path.join(WORK, name)
     shutil.rmtree(out, ignore_errors=True)
-    r = subprocess.run([os.path.join(BIN, "makedemo"), out, CELL, "--run-mode", "2"], capture_output=True,
+    r = subprocess.run([os.path.join(BIN, "makedemo"), out] + list(args), capture_output=True,
                        text=True, timeout=600)
     if r.returncode != 0:
         raise AssertionError("makedemo failed (%d): %s" % (r.returncode, r.stderr))
@@ -154,19 +154,27 @@ class SharedCores(unittest.TestCase):
         cores = min(4, available_cores())
         if cores < 2:
             self.skipTest("one core: no team")
-        folder = make("shared")
-        # Every loop on a team, so the coarse fixture's heat solves go through the item team.
-        base = {"TARNOVALIS_TEAM_MIN_CELLS": "0"}
-        plain = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="0"))
-        self.assertEqual(plain.status, 0, plain.stderr[-2000:])
-        want = self.results(folder)
-        shared = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="1"))
-        self.assertEqual(shared.status, 0, shared.stderr[-2000:])
-        got = self.results(folder)
-        self.assertGreater(len(want), 3)
-        self.assertEqual(sorted(got), sorted(want))
-        for name in want:
-            self.assertTrue(got[name] == want[name], "%s differs" % name)
+        cases = [
+            # Every loop on a team: the coarse heat run's solves go through the item team.
+            ("shared_heat", (CELL, "--run-mode", "2"), "0"),
+            # No region starts a team, as on shared cores for lists under their threshold: the
+            # flow's and the filling's lists of a finer filling (over 4 k cells) go through it.
+            ("shared_fill", ("4", "--end-filling", "100"), "100000000"),
+        ]
+        for name, args, cells in cases:
+            with self.subTest(name):
+                folder = make(name, args)
+                base = {"TARNOVALIS_TEAM_MIN_CELLS": cells}
+                plain = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="0"))
+                self.assertEqual(plain.status, 0, plain.stderr[-2000:])
+                want = self.results(folder)
+                shared = Run(folder, cores, dict(base, TARNOVALIS_SHARED_CORES="1"))
+                self.assertEqual(shared.status, 0, shared.stderr[-2000:])
+                got = self.results(folder)
+                self.assertGreater(len(want), 3)
+                self.assertEqual(sorted(got), sorted(want))
+                for file in want:
+                    self.assertTrue(got[file] == want[file], "%s differs" % file)
 
 
 class CoreCount(unittest.TestCase):

@@ -303,7 +303,7 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
         }
     };
     // Outside a region, on shared cores, the item team takes the pieces (CalResist).
-    if (UseItemTeam() && RunParallel(g.NGRID)) {
+    if (RunItemTeam(g.NGRID)) {
         SolverItemTeam().Run(pieces, [&](int64_t q, int) { piece(q); });
         return;
     }
@@ -313,7 +313,7 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
 
 // The faces on the item team where the run uses it, else in a region of its own.
 template <Kernel K> void LowerFacesAlone(HeatModel& m) {
-    if (UseItemTeam() && RunParallel(m.G.NGRID)) {
+    if (RunItemTeam(m.G.NGRID)) {
         LowerFaces<K>(m);
         return;
     }

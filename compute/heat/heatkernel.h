@@ -359,7 +359,7 @@ template <class Body> double PlaneSum(HeatWork& w, const HeatGrid& g, const Body
     // team's planes: the held far mould leaves the outer planes nearly idle, a thread woken late
     // or sharing its core takes fewer, and each plane's result and sum are the same whichever
     // thread takes it.
-    TeamItems(kmax - 2, RunParallel(g.NGRID), w.Shares, [&](int64_t q) __attribute__((always_inline)) {
+    TeamItems(kmax - 2, g.NGRID, w.Shares, [&](int64_t q) __attribute__((always_inline)) {
         // A copy: its captured values stay in registers across the node stores.
         const Body local = body;
         const int k = 2 + static_cast<int>(q);
@@ -380,7 +380,7 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
     double* plane = PlaneSlots(w, g.KMAX, N);
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
     // Planes as PlaneSum deals them.
-    TeamItems(kmax - 2, RunParallel(g.NGRID), w.Shares, [&](int64_t p) __attribute__((always_inline)) {
+    TeamItems(kmax - 2, g.NGRID, w.Shares, [&](int64_t p) __attribute__((always_inline)) {
         const Body local = body;
         const int k = 2 + static_cast<int>(p);
         double sum[N] = {};

@@ -1330,7 +1330,7 @@ void JacobiIterate(HeatModel& m, const Terms& terms, const FarMouldStep& far = F
     };
 
     const auto clockStart = IterationClock();
-    if (UseItemTeam() && RunParallel(g.NGRID)) {
+    if (RunItemTeam(g.NGRID)) {
         // On shared cores: each loop ends when its items are done (ItemTeam), and this thread
         // takes the decisions alone.
         ItemTeam& team = SolverItemTeam();

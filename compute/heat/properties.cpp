@@ -304,7 +304,7 @@ void SetProperties(HeatModel& m) {
         const uint8_t* far = m.W.FarNode.data();
         // Planes as PlaneSum deals them.
         TeamItems(
-            g.KMAX, RunParallel(g.NGRID), m.W.Shares, [&](int64_t plane) __attribute__((always_inline)) {
+            g.KMAX, g.NGRID, m.W.Shares, [&](int64_t plane) __attribute__((always_inline)) {
                 const int k = 1 + static_cast<int>(plane);
                 // One hint per table kind: a node's look-ups start from its row neighbour's intervals.
                 HintedLookup viscosity, density, specificHeat, conductivity, curve;

@@ -118,15 +118,15 @@ template <class Body> void ListPieces(int32_t n, int32_t piece, ShareCursors& cu
         body(share.First(), share.Last());
 }
 
-// body(item) for items 0..count-1: where `team`, through the item team when the run uses it,
-// else in a region of its own whose threads take their own shares first (TeamShare); on the
-// calling thread otherwise.
-template <class Body> void TeamItems(int64_t count, bool team, ShareCursors& cursors, const Body& body) {
-    if (team && UseItemTeam()) {
+// body(item) for items 0..count-1 of a loop over `cells` cells or nodes: through the item team
+// where it pays (RunItemTeam), else in a region of its own where a team pays (RunParallel),
+// whose threads take their own shares first (TeamShare); on the calling thread otherwise.
+template <class Body> void TeamItems(int64_t count, int32_t cells, ShareCursors& cursors, const Body& body) {
+    if (RunItemTeam(cells)) {
         SolverItemTeam().Run(count, [&body](int64_t item, int) { body(item); });
         return;
     }
-#pragma omp parallel if (team)
+#pragma omp parallel if (RunParallel(cells))
     for (TeamShare share(count, cursors); share.Next();)
         body(share.Item());
 }

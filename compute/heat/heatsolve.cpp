@@ -6,6 +6,7 @@
 #include "compute/heat/farmould.h"
 #include "compute/heat/heatsweep.h"
 #include "compute/heat/properties.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/runfault.h"
 
 #include <algorithm>
@@ -389,8 +390,9 @@ void CalHeatAir_OMP(HeatModel& m) {
     const int32_t* odd = w.AirNodesOdd.data();
     bool diverged = false;
     // One parallel region for the whole solve, the even nodes and then the odd ones work-shared
-    // in it; every thread adds the block sums in order, so all take the same decisions.
-#pragma omp parallel if (RunParallel(ne + no))
+    // in it; every thread adds the block sums in order, so all take the same decisions. Where
+    // the item team runs, no region: the block sums go to it from the calling thread.
+#pragma omp parallel if (RunParallel(ne + no) && !RunItemTeam(ne + no))
     {
         auto body = [&m, &g, &r, cyclic, dt, omega, T](const int32_t* list) {
             return [&m, &g, &r, cyclic, dt, omega, T, list](int32_t l) -> double {

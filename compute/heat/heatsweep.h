@@ -74,20 +74,25 @@ constexpr int32_t kBlockPiece = 512;
 // block's sum is still added in entry order, from the same terms, so it keeps its bits.
 template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& body, double* part) {
     const int32_t blocks = BlockCount(n);
+    double* term = w.BlockTerm.data();
+    const auto work = [&](int32_t lo, int32_t hi) {
+        for (int32_t q = lo + 1; q <= hi; ++q)
+            term[q] = body(q);
+    };
+    const auto sum = [&](int32_t b, int32_t first, int32_t last) {
+        double s = 0.0;
+        for (int32_t q = first + 1; q <= last; ++q)
+            s += term[q];
+        part[b] = s;
+    };
     if (omp_get_num_threads() > 1) {
-        double* term = w.BlockTerm.data();
-        PiecesOfBlocks(
-            n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.Shares,
-            [&](int32_t lo, int32_t hi) {
-                for (int32_t q = lo + 1; q <= hi; ++q)
-                    term[q] = body(q);
-            },
-            [&](int32_t b, int32_t first, int32_t last) {
-                double sum = 0.0;
-                for (int32_t q = first + 1; q <= last; ++q)
-                    sum += term[q];
-                part[b] = sum;
-            });
+        PiecesOfBlocks(n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.Shares, work, sum);
+        return;
+    }
+    // On one thread where the item team pays, and the room for its terms is there.
+    if (w.BlockTerm.size() > static_cast<std::size_t>(n) &&
+        w.BlockPieces.done.size() >= static_cast<std::size_t>(blocks) && RunItemTeam(n)) {
+        ItemPiecesOfBlocks(n, kBlock, kBlockPiece, w.BlockPieces.done.data(), work, sum);
         return;
     }
     for (int32_t b = 0; b < blocks; ++b) {
@@ -104,7 +109,8 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     const int32_t blocks = BlockCount(n);
     double* part = BlockSlots(w, blocks);
     ReserveBlockTerms(w, n);
-#pragma omp parallel if (blocks > 1 && RunParallel(n))
+    // Where the item team runs, no region: the block sums go to it from the calling thread.
+#pragma omp parallel if (blocks > 1 && RunParallel(n) && !RunItemTeam(n))
     {
         // A copy per thread: its captured values stay in registers across the node stores.
         const Body local = body;

@@ -14,15 +14,13 @@
 #include "compute/app/benchmain.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
+#include "compute/testkit/busycores.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,8 +29,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace tn::compute;
 namespace fs = std::filesystem;
@@ -265,35 +261,6 @@ BENCHMARK(BM_HeatStepTable)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// The first `count` processors this process may run on, or none when it has fewer.
-std::vector<int> FirstCores(int count) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cores;
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
-    for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c)
-        if (CPU_ISSET(c, &set)) cores.push_back(c);
-    if (static_cast<int>(cores.size()) < count) cores.clear();
-    return cores;
-}
-
-// A busy loop pinned to one core, as another user's job would be; 0 when it could not start.
-pid_t StartBusy(int core) {
-    const std::string list = std::to_string(core);
-    std::vector<std::string> words{"taskset", "-c", list, "sh", "-c", "while :; do :; done"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    return ::posix_spawnp(&pid, "taskset", nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
-}
-
-void StopBusy(std::vector<pid_t>& busy) {
-    for (pid_t p : busy) ::kill(p, SIGKILL);
-    for (pid_t p : busy) ::waitpid(p, nullptr, 0);
-    busy.clear();
-}
-
 // The solver program pinned to `cores`; wall seconds, or a negative value with `why` set.
 double TimedSolverRun(const std::string& project, const std::string& cores, int threads, std::string* why) {
     const fs::path solver = tn::ProgramDir() / "tncompute";
@@ -314,7 +281,7 @@ double TimedSolverRun(const std::string& project, const std::string& cores, int 
 // beside -core 1 on one core left free, each the solver program pinned with taskset. The goal
 // is busy_core4_s within 1.5 x of free_core1_s. Arg: cell size in tenths of a millimetre.
 void BM_DemoContention(benchmark::State& state) {
-    const std::vector<int> cores = FirstCores(4);
+    const std::vector<int> cores = testkit::FirstCores(4);
     if (cores.empty()) {
         state.SkipWithError("fewer than four cores to pin to: no figure");
         return;
@@ -345,16 +312,16 @@ void BM_DemoContention(benchmark::State& state) {
         aloneSteal = StealShare(c0, clockOf({cores[0]}));
         std::vector<pid_t> busy;
         for (int c : cores)
-            if (const pid_t p = StartBusy(c)) busy.push_back(p);
+            if (const pid_t p = testkit::StartBusy(c)) busy.push_back(p);
         if (busy.size() != cores.size()) {
-            StopBusy(busy);
+            testkit::StopBusy(busy);
             why = "the busy processes did not start (taskset)";
             break;
         }
         c0 = clockOf(cores);
         shared = TimedSolverRun(project, four, 4, &why);
         sharedSteal = StealShare(c0, clockOf(cores));
-        StopBusy(busy);
+        testkit::StopBusy(busy);
         if (shared < 0) break;
         state.SetIterationTime(shared);
     }

@@ -6,20 +6,13 @@
 // kernels use (kTeamMinCells). Built by CI, run by hand; see compute/app/BENCHMARKS.md.
 #include "compute/app/benchmain.h"
 #include "compute/state/itemteam.h"
+#include "compute/testkit/busycores.h"
 
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
-#include <sched.h>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -122,7 +115,6 @@ void BM_SevenPointUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenPointUpdate)->ArgName("entries")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-
 // One loop of 40 items of 2 k cells each (about the work of a heat plane of the 2.5 mm demo), in
 // a region whose threads take them as they come free (team 0) or on the item team (1), four
 // threads on the process's first four cores, which four busy processes share (busy 1) or not
@@ -135,30 +127,20 @@ void BM_TeamJoin(benchmark::State& state) {
     const bool itemTeam = state.range(0) == 1, busy = state.range(1) == 1;
     constexpr int kThreads = 4, kItems = 40;
     constexpr int32_t kPerItem = 2048;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cores;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < kThreads; ++c)
-            if (CPU_ISSET(c, &set)) cores.push_back(c);
-    if (static_cast<int>(cores.size()) < kThreads) {
+    const std::vector<int> cores = tn::compute::testkit::FirstCores(kThreads);
+    if (cores.empty()) {
         state.SkipWithError("fewer than four cores");
         return;
     }
     std::vector<pid_t> busyPids;
     if (busy)
-        for (int c : cores) {
-            std::string list = std::to_string(c), sh = "sh", dashc = "-c", loop = "while :; do :; done",
-                        ts = "taskset", dash = "-c";
-            char* argv[] = {ts.data(), dash.data(), list.data(), sh.data(), dashc.data(), loop.data(), nullptr};
-            pid_t pid = 0;
-            if (::posix_spawnp(&pid, "taskset", nullptr, nullptr, argv, environ) == 0) busyPids.push_back(pid);
-        }
-    long long spin = 1000;
-    if (const char* v = std::getenv("GOMP_SPINCOUNT")) spin = std::atoll(v);
+        for (int c : cores)
+            if (const pid_t p = tn::compute::testkit::StartBusy(c)) busyPids.push_back(p);
+    const bool busyStarted = static_cast<int>(busyPids.size()) == kThreads;
     const int before = omp_get_max_threads();
     omp_set_num_threads(kThreads);
-    tn::compute::ItemTeam team(kThreads, spin);
+    // The solver's own item team, with the run's spin (GOMP_SPINCOUNT).
+    tn::compute::ItemTeam& team = tn::compute::SolverItemTeam();
     Box box(kItems * kPerItem);
     const auto item = [&box](int64_t q) {
         const int32_t lo = 1 + static_cast<int32_t>(q) * kPerItem;
@@ -173,10 +155,9 @@ void BM_TeamJoin(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    for (pid_t p : busyPids) ::kill(p, SIGKILL);
-    for (pid_t p : busyPids) ::waitpid(p, nullptr, 0);
+    tn::compute::testkit::StopBusy(busyPids);
     omp_set_num_threads(before);
-    if (busy && static_cast<int>(busyPids.size()) != kThreads) state.SkipWithError("the busy processes did not start (taskset)");
+    if (busy && !busyStarted) state.SkipWithError("the busy processes did not start (taskset)");
     state.counters["threads"] = kThreads;
 }
 BENCHMARK(BM_TeamJoin)

@@ -217,9 +217,8 @@ void UseSolverWaitPolicy(char** argv) {
 void ForgetOwnWaitPolicy() {
     const char* own = std::getenv("TARNOVALIS_OWN_WAIT");
     if (own == nullptr) return;
-    const std::string marker = own;
-    const bool cells = marker.find(",cells") != std::string::npos;
-    const bool shared = marker.find(",shared") != std::string::npos;
+    const bool cells = std::strstr(own, ",cells") != nullptr;
+    const bool shared = std::strstr(own, ",shared") != nullptr;
     ::unsetenv("OMP_WAIT_POLICY");
     ::unsetenv("GOMP_SPINCOUNT");
     if (cells) ::unsetenv("TARNOVALIS_TEAM_MIN_CELLS");

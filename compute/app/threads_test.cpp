@@ -67,8 +67,8 @@ TEST(SpinCount, BusyCoresAreAShareOfTheCoresThisProcessMayUse) {
 // A program started by one that chose its own wait policy chooses again; what a user set is
 // kept. The marker is what UseSolverWaitPolicy leaves in the environment of its new image.
 TEST(WaitPolicy, AProgramStartedLaterChoosesItsOwnUnlessTheUserChose) {
-    const char* names[] = {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "TARNOVALIS_TEAM_MIN_CELLS", "TARNOVALIS_OWN_WAIT",
-                           "TARNOVALIS_SHARED_CORES"};
+    const char* names[] = {"OMP_WAIT_POLICY", "GOMP_SPINCOUNT", "TARNOVALIS_TEAM_MIN_CELLS",
+                           "TARNOVALIS_OWN_WAIT", "TARNOVALIS_SHARED_CORES"};
     std::string saved[5];
     bool had[5];
     for (int i = 0; i < 5; ++i) {

@@ -53,7 +53,8 @@ constexpr int32_t kListPiece = 256;
 // Shared by the team of the region it is called in; the loop's barrier ends it.
 static void FaceFluxes(const Grid& g, int32_t nopenall) {
     const float dt = FlowSet.TimeStep;
-    ListPieces(nopenall, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+    ListPieces(nopenall, kListPiece, FlowShares(),
+               [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
         for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
             const int i = CastCellI[e], j = CastCellJ[e], k = CastCellK[e];
             const int32_t m = g.Node(i, j, k), c = GridToCell[m];
@@ -395,7 +396,8 @@ void VfConvJ() {
             lap(4);
         }
         // 5
-        ListPieces(nopen, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nopen, kListPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
                 const float net = VelocityUOld[c] - VelocityUOld[GridToCell[m - 1]] + VelocityVOld[c] -
@@ -437,7 +439,8 @@ void VfConvJ() {
         lap(6);
         // 7, with the copy of 6's clipped cells and of its own.
         CopyWrittenToF(nopen);
-        ListPieces(nopen, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nopen, kListPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
                 wrote[e] = 0;
@@ -488,7 +491,8 @@ void VfConvJ() {
         }
         lap(8);
         // 9
-        ListPieces(ncast, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(ncast, kListPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(CastCellListI[e], CastCellListJ[e], CastCellListK[e]),
                               c = GridToCell[m];
@@ -505,7 +509,8 @@ void VfConvJ() {
         });
         CopyWrittenToF(ncast);
         // 10
-        ListPieces(nborder, kListPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nborder, kListPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t e = pieceFirst; e <= pieceLast; ++e) {
                 const int32_t m = g.Node(WallCellI[e], WallCellJ[e], WallCellK[e]), c = GridToCell[m];
                 wrote[e] = 0;

@@ -146,7 +146,8 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
     // alike, but the threads do not always run alike.
     if (how.copy) {
         const float* saved = gShared.coef.data();
-        ListPieces(nfluid, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nfluid, kCellPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int32_t o = NodeOf(FluidCellI[l], FluidCellJ[l], FluidCellK[l]), P = g[o];
                 const float rho = Density[o], V = m.CellVolume[P];
@@ -164,7 +165,8 @@ void Assemble(int comp, const float* phi, const float* phi0, bool feed, const As
         return;
     }
     float* const keep = how.keep;
-    ListPieces(nfluid, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+    ListPieces(nfluid, kCellPiece, FlowShares(),
+               [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
         for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
             const int idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
             const int32_t o = NodeOf(idx[0], idx[1], idx[2]), P = g[o];
@@ -342,7 +344,8 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
                 to[b] = s;
             };
             if (team) {
-                PiecesOfBlocks(nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, FlowShares(), work, sum);
+                PiecesOfBlocks(nfluid, momentum::kSumBlock, kSweepPiece, pieceCounts, FlowShares(), work,
+                               sum);
                 return;
             }
             // On shared cores the item team takes the pieces, outside a region.

@@ -395,7 +395,8 @@ void CalP_SOR() {
 
         // Each thread's own pieces, then those the others have left (here and in 13, TeamShare):
         // the cells cost alike, but the threads do not always run alike.
-        ListPieces(nf, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nf, kCellPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int i = FluidCellI[l], j = FluidCellJ[l], k = FluidCellK[l];
                 const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
@@ -493,7 +494,8 @@ void CalP_SOR() {
         SetGhostPressures();
 
         // 13. Velocity correction.
-        ListPieces(nf, kCellPiece, FlowShares(), [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
+        ListPieces(nf, kCellPiece, FlowShares(),
+                   [&](int32_t pieceFirst, int32_t pieceLast) __attribute__((always_inline)) {
             for (int32_t l = pieceFirst; l <= pieceLast; ++l) {
                 const int32_t idx[3] = {FluidCellI[l], FluidCellJ[l], FluidCellK[l]};
                 const int32_t n = NodeOf(idx[0], idx[1], idx[2]), c = GridToCell[n];

@@ -127,9 +127,9 @@ struct Change {
 constexpr int32_t kPiece = 512;
 
 // The blocks of a sweep over entries 0..n-1, work-shared by the enclosing team (or run by the
-// calling thread outside one); block b's sums go to bd[b], bp[b]. A team keeps each entry's
-// change in changes[0..n) and counts the ended pieces of block b in done[b] (zero between
-// sweeps).
+// calling thread outside one, or by the item team on shared cores); block b's sums go to bd[b],
+// bp[b]. A team keeps each entry's change in changes[0..n) and counts the ended pieces of block
+// b in done[b] (zero between sweeps).
 inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, float omega, double* bd,
                         double* bp, Change* changes, std::atomic<int32_t>* done, ShareCursors& cursors) {
     const int32_t blocks = BlocksOf(n);
@@ -153,7 +153,7 @@ inline void SweepBlocks(const Entry* entries, int32_t n, const float* from, floa
     };
     if (omp_get_num_threads() == 1) {
         // On shared cores the item team takes the pieces, outside a region.
-        if (changes != nullptr && done != nullptr && RunItemTeam(n)) {
+        if (RunItemTeam(n)) {
             ItemPiecesOfBlocks(n, kBlock, kPiece, done, work, sum);
             return;
         }

@@ -302,7 +302,7 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
             }
         }
     };
-    // Outside a region, on shared cores, the item team takes the pieces (CalResist).
+    // Outside a region (or in one of one thread), on shared cores, the item team takes the pieces.
     if (RunItemTeam(g.NGRID)) {
         SolverItemTeam().Run(pieces, [&](int64_t q, int) { piece(q); });
         return;
@@ -311,23 +311,16 @@ template <Kernel K> void LowerFaces(HeatModel& m) {
         piece(share.Item());
 }
 
-// The faces on the item team where the run uses it, else in a region of its own.
-template <Kernel K> void LowerFacesAlone(HeatModel& m) {
-    if (RunItemTeam(m.G.NGRID)) {
-        LowerFaces<K>(m);
-        return;
-    }
-#pragma omp parallel if (RunParallel(m.G.NGRID))
-    LowerFaces<K>(m);
-}
-
 } // namespace
 
+// In a region of their own, or with none where the item team takes the rows.
 void CalResist(HeatModel& m) {
-    LowerFacesAlone<Kernel::Plain>(m);
+#pragma omp parallel if (RunParallel(m.G.NGRID) && !RunItemTeam(m.G.NGRID))
+    LowerFaces<Kernel::Plain>(m);
 }
 void CalResistC(HeatModel& m) {
-    LowerFacesAlone<Kernel::Cycle>(m);
+#pragma omp parallel if (RunParallel(m.G.NGRID) && !RunItemTeam(m.G.NGRID))
+    LowerFaces<Kernel::Cycle>(m);
 }
 void CalResistShared(HeatModel& m) {
     LowerFaces<Kernel::Plain>(m);

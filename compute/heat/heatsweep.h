@@ -69,9 +69,10 @@ inline void ReserveBlockTerms(HeatWork& w, int32_t n) {
 constexpr int32_t kBlockPiece = 512;
 
 // Work-shared inside a parallel region (or alone on the calling thread): part[b] = Σ body(q)
-// over the entries of block b, in order. Ends with the loop's barrier. A team keeps each
-// entry's term in w's room (ReserveBlockTerms) and takes a list of a few blocks in pieces; a
-// block's sum is still added in entry order, from the same terms, so it keeps its bits.
+// over the entries of block b, in order. Ends with the loop's barrier. A team (or, alone on
+// shared cores, the item team) keeps each entry's term in w's room (ReserveBlockTerms) and
+// takes a list of a few blocks in pieces; a block's sum is still added in entry order, from the
+// same terms, so it keeps its bits.
 template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& body, double* part) {
     const int32_t blocks = BlockCount(n);
     double* term = w.BlockTerm.data();
@@ -89,9 +90,8 @@ template <class Body> inline void BlockSums(HeatWork& w, int32_t n, const Body& 
         PiecesOfBlocks(n, kBlock, kBlockPiece, w.BlockPieces.done.data(), w.Shares, work, sum);
         return;
     }
-    // On one thread where the item team pays, and the room for its terms is there.
-    if (w.BlockTerm.size() > static_cast<std::size_t>(n) &&
-        w.BlockPieces.done.size() >= static_cast<std::size_t>(blocks) && RunItemTeam(n)) {
+    // On one thread where the item team pays: it keeps the terms in the same room as a team.
+    if (RunItemTeam(n)) {
         ItemPiecesOfBlocks(n, kBlock, kBlockPiece, w.BlockPieces.done.data(), work, sum);
         return;
     }

@@ -31,7 +31,6 @@ inline void Pause() {
 #endif
 }
 
-bool g_useItemTeam = false;
 // Set while this thread does an item: a loop inside an item runs on the thread alone.
 thread_local bool t_inItem = false;
 
@@ -146,18 +145,12 @@ ItemTeam& SolverItemTeam() {
     return *team;
 }
 
-void ReadSharedCoresSetting() {
-    const char* v = std::getenv("TARNOVALIS_SHARED_CORES");
-    g_useItemTeam = v != nullptr && v[0] == '1' && v[1] == '\0';
-}
-
 bool UseItemTeam() {
-    static const bool read = [] {
-        ReadSharedCoresSetting();
-        return true;
+    static const bool shared = [] {
+        const char* v = std::getenv("TARNOVALIS_SHARED_CORES");
+        return v != nullptr && v[0] == '1' && v[1] == '\0';
     }();
-    (void)read;
-    return g_useItemTeam && !t_inItem && omp_get_max_threads() > 1 && !omp_in_parallel();
+    return shared && !t_inItem && omp_get_max_threads() > 1 && !omp_in_parallel();
 }
 
 } // namespace tn::compute

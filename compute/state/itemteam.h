@@ -20,7 +20,7 @@ namespace tn::compute {
 // last. The item team's calling thread takes items with the others and waits only for the items
 // taken: a thread the host has not run yet when the items run out takes none, and the loop ends
 // without it. Measured on four cores each shared with a busy process (tn_team_bench
-// BM_TeamJoin), forty items of 25 us ran 1.6 times as fast as in a region.
+// BM_TeamJoin), a loop of forty items of 2 k cells took 348 us against 711 us in a region.
 //
 // Items are taken one at a time from one counter, so which thread takes which item changes from
 // run to run: a body must write only what its own item owns. Sums that must keep their bits are
@@ -78,12 +78,11 @@ private:
 // (GOMP_SPINCOUNT); its threads sleep while the run does not use them.
 ItemTeam& SolverItemTeam();
 
-// Whether the heat solves share their loops through the item team instead of a region: on the
-// cores the run found shared with other work (TARNOVALIS_SHARED_CORES=1, which the program sets
-// for itself; tests set it to run the item team). The results are the same either way.
+// Whether the solver's loops go to the item team instead of a region: on the cores the run
+// found shared with other work (TARNOVALIS_SHARED_CORES=1, which the program sets for itself;
+// tests set it to run the item team), and not inside a region or an item. The results are the
+// same either way.
 bool UseItemTeam();
-// Reads TARNOVALIS_SHARED_CORES again (tests).
-void ReadSharedCoresSetting();
 
 // Lists a loop on the item team pays for where the cores are shared: the item team's loop costs
 // its caller a wake and waits for no thread the host has not run, so the shared cores' team

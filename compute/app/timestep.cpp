@@ -4,6 +4,7 @@
 // minima are merged under a critical section, so 1 and N threads give the same step.
 #include "compute/app/runloops.h"
 
+#include "compute/state/itemteam.h"
 #include "compute/state/runfault.h"
 #include "compute/state/solverstate.h"
 #include "platform/base/numfmt.h"
@@ -12,6 +13,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace tn::compute {
 
@@ -54,45 +56,67 @@ void FlowStepLimitKernel(float r[3], float* viscous) {
     // max and min drop a NaN, so a diverged cell would give no limit at all: every thread
     // keeps the first list entry whose rates or viscous limit are not finite.
     int32_t firstBad = INT32_MAX;
-#pragma omp parallel if (count >= kParallelFrom)
-    {
+    // One thread's maxima, minimum and first bad entry.
+    struct alignas(64) Limits {
         float rx = 1e-10f, ry = 1e-10f, rz = 1e-10f, vis = 1e10f;
         int32_t bad = INT32_MAX;
-#pragma omp for schedule(static) nowait
-        for (int32_t c = 1; c <= count; ++c) {
-            const int32_t i = f.OpenI[c], j = f.OpenJ[c], k = f.OpenK[c];
-            const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
-            const int32_t n = f.GridToCell[node];
-            const float dx = f.Dx[i], dy = f.Dy[j], dz = f.Dz[k];
-            float ax, ay, az;
-            if (plain) {
-                ax = std::fabs(f.U[n]) / (dx + 1e-10f);
-                ay = std::fabs(f.V[n]) / (dy + 1e-10f);
-                az = std::fabs(f.W[n]) / (dz + 1e-10f);
-            } else {
-                const float vf = f.OpenVolume[n] + 1e-10f;
-                ax = std::fabs(f.U[n]) * f.AreaX[n] / (dx + 1e-10f) / vf;
-                ay = std::fabs(f.V[n]) * f.AreaY[n] / (dy + 1e-10f) / vf;
-                az = std::fabs(f.W[n]) * f.AreaZ[n] / (dz + 1e-10f) / vf;
-            }
-            rx = std::max(rx, ax);
-            ry = std::max(ry, ay);
-            rz = std::max(rz, az);
-            float limit = 0.0f;
-            if (f.CellState[n] >= 0 && f.FluidFraction[n] >= lo) {
-                const float mu = turb ? 2.0f * (f.Viscosity[n] + f.EddyViscosity[n]) : 2.0f * f.Viscosity[n];
-                limit = H2(dx, dy, dz) * f.Density[node] / (mu + 1e-10f);
-                vis = std::min(vis, limit);
-            }
-            if (!(ax + ay + az + limit <= FLT_MAX) && bad == INT32_MAX) bad = c;
+    };
+    const auto visit = [&](int32_t c, Limits& t) __attribute__((always_inline)) {
+        const int32_t i = f.OpenI[c], j = f.OpenJ[c], k = f.OpenK[c];
+        const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+        const int32_t n = f.GridToCell[node];
+        const float dx = f.Dx[i], dy = f.Dy[j], dz = f.Dz[k];
+        float ax, ay, az;
+        if (plain) {
+            ax = std::fabs(f.U[n]) / (dx + 1e-10f);
+            ay = std::fabs(f.V[n]) / (dy + 1e-10f);
+            az = std::fabs(f.W[n]) / (dz + 1e-10f);
+        } else {
+            const float vf = f.OpenVolume[n] + 1e-10f;
+            ax = std::fabs(f.U[n]) * f.AreaX[n] / (dx + 1e-10f) / vf;
+            ay = std::fabs(f.V[n]) * f.AreaY[n] / (dy + 1e-10f) / vf;
+            az = std::fabs(f.W[n]) * f.AreaZ[n] / (dz + 1e-10f) / vf;
         }
-#pragma omp critical(tn_flow_step_limit)
+        t.rx = std::max(t.rx, ax);
+        t.ry = std::max(t.ry, ay);
+        t.rz = std::max(t.rz, az);
+        float limit = 0.0f;
+        if (f.CellState[n] >= 0 && f.FluidFraction[n] >= lo) {
+            const float mu = turb ? 2.0f * (f.Viscosity[n] + f.EddyViscosity[n]) : 2.0f * f.Viscosity[n];
+            limit = H2(dx, dy, dz) * f.Density[node] / (mu + 1e-10f);
+            t.vis = std::min(t.vis, limit);
+        }
+        if (!(ax + ay + az + limit <= FLT_MAX) && t.bad == INT32_MAX) t.bad = c;
+    };
+    // Maxima and minima of any grouping are the same, and the first bad entry is the least.
+    const auto merge = [&](const Limits& t) {
+        r[0] = std::max(r[0], t.rx);
+        r[1] = std::max(r[1], t.ry);
+        r[2] = std::max(r[2], t.rz);
+        *viscous = std::min(*viscous, t.vis);
+        firstBad = std::min(firstBad, t.bad);
+    };
+    if (count >= kParallelFrom && RunItemTeam(count)) {
+        ItemTeam& team = SolverItemTeam();
+        static std::vector<Limits> slots;
+        slots.assign(static_cast<std::size_t>(team.Threads()), Limits{});
+        constexpr int32_t kPiece = 256;
+        team.Run((count + kPiece - 1) / kPiece, [&](int64_t q, int slot) {
+            const int32_t first = 1 + static_cast<int32_t>(q) * kPiece, last = std::min(count, first + kPiece - 1);
+            for (int32_t c = first; c <= last; ++c)
+                visit(c, slots[static_cast<std::size_t>(slot)]);
+        });
+        for (const Limits& t : slots)
+            merge(t);
+    } else {
+#pragma omp parallel if (count >= kParallelFrom)
         {
-            r[0] = std::max(r[0], rx);
-            r[1] = std::max(r[1], ry);
-            r[2] = std::max(r[2], rz);
-            *viscous = std::min(*viscous, vis);
-            firstBad = std::min(firstBad, bad);
+            Limits t;
+#pragma omp for schedule(static) nowait
+            for (int32_t c = 1; c <= count; ++c)
+                visit(c, t);
+#pragma omp critical(tn_flow_step_limit)
+            merge(t);
         }
     }
     if (firstBad == INT32_MAX) return;

@@ -5,9 +5,11 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tn::compute {
@@ -256,11 +258,26 @@ void UpdateMeltVolumeBalance() {
         if (gVof.value.size() < size_t(count) + 1) gVof.value.resize(size_t(count) + 1);
         float* meltOf = gVof.value.data();
         const int32_t* nodes = e.Nodes.data();
-#pragma omp parallel for schedule(static) reduction(|| : notFull) if (RunParallel(count))
-        for (int32_t q = 0; q < count; ++q) {
+        const auto gather = [&](int32_t q) __attribute__((always_inline)) {
             const int32_t c = GridToCell[nodes[q]];
-            notFull = notFull || F[c] < FFULL;
             meltOf[q] = F[c] * vol[c];
+            return F[c] < FFULL;
+        };
+        if (RunItemTeam(count)) {
+            constexpr int32_t kPiece = 1024;
+            std::atomic<bool> any{false};
+            SolverItemTeam().Run((count + kPiece - 1) / kPiece, [&](int64_t p, int) {
+                const int32_t lo = static_cast<int32_t>(p) * kPiece, hi = std::min(count, lo + kPiece);
+                bool mine = false;
+                for (int32_t q = lo; q < hi; ++q)
+                    mine = gather(q) || mine;
+                if (mine) any.store(true, std::memory_order_relaxed);
+            });
+            notFull = any.load();
+        } else {
+#pragma omp parallel for schedule(static) reduction(|| : notFull) if (RunParallel(count))
+            for (int32_t q = 0; q < count; ++q)
+                notFull = gather(q) || notFull;
         }
         float melt = 0.0f;
         for (int32_t q = 0; q < count; ++q)

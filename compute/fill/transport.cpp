@@ -271,17 +271,26 @@ template <class Each> inline void ForPicked(int32_t pieces, Each&& each) {
 // picked in list order (ForPicked over the pieces) and `planned` takes their number.
 template <class Plan> inline void PlanInPieces(int32_t n, int32_t& planned, const Plan& plan) {
     const int32_t pieces = PiecesOf(n);
-    int32_t mine = 0;
-#pragma omp for schedule(dynamic, 1) nowait
-    for (int32_t piece = 0; piece < pieces; ++piece) {
+    const auto pick = [&](int32_t piece) __attribute__((always_inline)) {
         int32_t* picked = gPass.picked.data() + std::size_t(piece) * kListPiece;
         int32_t count = 0;
         const int32_t last = std::min(n, (piece + 1) * kListPiece);
         for (int32_t e = piece * kListPiece + 1; e <= last; ++e)
             if (plan(e)) picked[count++] = e;
         gPass.pickedCount[std::size_t(piece)] = count;
-        mine += count;
+        return count;
+    };
+    // Called alone where the region was left out: the pieces go to the item team.
+    if (omp_get_num_threads() == 1 && RunItemTeam(n)) {
+        SolverItemTeam().Run(pieces, [&](int64_t piece, int) { pick(static_cast<int32_t>(piece)); });
+        for (int32_t piece = 0; piece < pieces; ++piece)
+            planned += gPass.pickedCount[std::size_t(piece)];
+        return;
     }
+    int32_t mine = 0;
+#pragma omp for schedule(dynamic, 1) nowait
+    for (int32_t piece = 0; piece < pieces; ++piece)
+        mine += pick(piece);
     if (mine > 0) {
 #pragma omp atomic
         planned += mine;
@@ -289,54 +298,63 @@ template <class Plan> inline void PlanInPieces(int32_t n, int32_t& planned, cons
 #pragma omp barrier
 }
 
-// The cells 0..ncell this thread of the region owns (all outside one) while hand-overs are
-// applied: each thread applies, in list order, only the writes into its own cells, so every
-// cell sees its writes in the order one thread would make them.
+// The cells 0..ncell block t of nt owns while hand-overs are applied (a thread of a region
+// owns its own, all outside one): each block's owner applies, in list order, only the writes
+// into its own cells, so every cell sees its writes in the order one thread would make them.
 struct OwnCells {
     int32_t lo, hi;
-    explicit OwnCells(int32_t ncell) {
-        TeamBlock(ncell + 1, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
+    explicit OwnCells(int32_t ncell) : OwnCells(ncell, omp_get_thread_num(), omp_get_num_threads()) {}
+    OwnCells(int32_t ncell, int t, int nt) {
+        TeamBlock(ncell + 1, t, nt, lo, hi);
         --lo, --hi;
     }
     bool operator()(int32_t c) const { return c >= lo && c <= hi; }
 };
 
 // The hand-overs PlanInPieces picked from entries 1..n, applied by the team of the region it is
-// called in, each thread into its own cells in list order (OwnCells); with `fill`, each picked
-// entry's own cell (wrote[e]) is full after its hand-over. Then F takes every cell they wrote
-// (with `fill` the entries' own too). Ends with a barrier.
+// called in, each thread into its own cells in list order (OwnCells), or alone, by the item
+// team a block of cells an item; with `fill`, each picked entry's own cell (wrote[e]) is full
+// after its hand-over. Then F takes every cell they wrote (with `fill` the entries' own too).
+// Ends with a barrier.
 inline void ApplyPicked(int32_t n, int32_t ncell, bool fill, const HandOver* plan, const int32_t* wrote, float* F,
                         float* PN) {
-    const OwnCells own(ncell);
     const int32_t pieces = PiecesOf(n);
-    ForPicked(pieces, [&](int32_t e) {
-        const HandOver& h = plan[e];
-        for (int q = 0; q < h.n; ++q) {
-            const int32_t x = h.cell[q];
-            if (!own(x)) continue;
-            PN[x] = h.give ? std::min(PN[x] + (FFULL - F[x]) * h.b, kReceiveCap)
-                           : std::max(PN[x] - F[x] * h.b, FDONORMIN);
-        }
-        if (fill && own(wrote[e])) PN[wrote[e]] = 1.0f;
-    });
-    ForPicked(pieces, [&](int32_t e) {
-        if (fill && own(wrote[e])) F[wrote[e]] = PN[wrote[e]];
-        for (int q = 0; q < plan[e].n; ++q)
-            if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
-    });
+    const auto apply = [&](const OwnCells& own) {
+        ForPicked(pieces, [&](int32_t e) {
+            const HandOver& h = plan[e];
+            for (int q = 0; q < h.n; ++q) {
+                const int32_t x = h.cell[q];
+                if (!own(x)) continue;
+                PN[x] = h.give ? std::min(PN[x] + (FFULL - F[x]) * h.b, kReceiveCap)
+                               : std::max(PN[x] - F[x] * h.b, FDONORMIN);
+            }
+            if (fill && own(wrote[e])) PN[wrote[e]] = 1.0f;
+        });
+        ForPicked(pieces, [&](int32_t e) {
+            if (fill && own(wrote[e])) F[wrote[e]] = PN[wrote[e]];
+            for (int q = 0; q < plan[e].n; ++q)
+                if (own(plan[e].cell[q])) F[plan[e].cell[q]] = PN[plan[e].cell[q]];
+        });
+    };
+    if (omp_get_num_threads() == 1 && RunItemTeam(n)) {
+        const int blocks = SolverItemTeam().Threads();
+        SolverItemTeam().Run(blocks, [&](int64_t b, int) { apply(OwnCells(ncell, static_cast<int>(b), blocks)); });
+        return;
+    }
+    apply(OwnCells(ncell));
 #pragma omp barrier
 }
 
 // After a pass that wrote PN only in the cells of the scratch list 1..n, F takes them back:
 // elsewhere PN and F already agree, so this is the whole copy without its traffic. Shared by
-// the team of the region it is called in.
+// the team of the region it is called in, or by the item team (PassFor).
 void CopyWrittenToF(int32_t n) {
     const int32_t* w = gPass.wrote.data();
     float* F = FluidFraction;
     const float* PN = WorkField;
-#pragma omp for schedule(static)
-    for (int32_t e = 1; e <= n; ++e)
+    PassFor(1, n, [&](int32_t e) {
         if (w[e] != 0) F[w[e]] = PN[w[e]];
+    });
 }
 
 inline bool CastCandidate(int32_t m, int32_t c) {
@@ -376,14 +394,14 @@ void VfConvJ() {
 
     // One parallel region for the passes 1 to 12, their loops in the order they ran one region
     // each; what must keep list order keeps it for each cell it writes, between the same
-    // barriers.
-#pragma omp parallel if (RunParallel(std::max({nopenall, ncast, nborder, nblocked, faceNodes})))
+    // barriers. Where the item team takes the loops there is no region.
+#pragma omp parallel if (RunRegion(std::max({nopenall, ncast, nborder, nblocked, faceNodes})))
     {
         // 1
-        TeamCopy(VelocityUOld, nullptr, cells);
-        TeamCopy(VelocityVOld, nullptr, cells);
-        TeamCopy(VelocityWOld, nullptr, cells);
-        TeamCopy(FluidFractionOld, F, cells);
+        PassCopy(VelocityUOld, nullptr, cells);
+        PassCopy(VelocityVOld, nullptr, cells);
+        PassCopy(VelocityWOld, nullptr, cells);
+        PassCopy(FluidFractionOld, F, cells);
 #pragma omp barrier
         lap(1);
         // 2, 3, 4
@@ -411,7 +429,7 @@ void VfConvJ() {
         // never a neighbour that gives or takes (those lie strictly between the limits), so the
         // clips and the plans of their hand-overs run on the team; the hand-overs keep list
         // order in each cell they write (OwnCells).
-        TeamCopy(PN, F, cells);
+        PassCopy(PN, F, cells);
 #pragma omp barrier
         PlanInPieces(nopen, handOvers, [&](int32_t e) {
             const int32_t m = g.Node(CastCellI[e], CastCellJ[e], CastCellK[e]), c = GridToCell[m];
@@ -529,8 +547,7 @@ void VfConvJ() {
         });
         CopyWrittenToF(nborder);
         // 11: from Fold alone, so in any order.
-#pragma omp for schedule(static)
-        for (int32_t b = 1; b <= nblocked; ++b) {
+        PassFor(1, nblocked, [&](int32_t b) {
             const int32_t m = Fill.BlockedNode[b], c = GridToCell[m];
             const Neighbours nb(g, m, c);
             float sw = 0.0f, swf = 0.0f;
@@ -540,38 +557,37 @@ void VfConvJ() {
                 sw += w, swf += w * fold[x];
             }
             PN[c] = sw > kGuard ? swf / (sw + kGuard) : 0.0f;
-        }
-#pragma omp for schedule(static)
-        for (int32_t b = 1; b <= nblocked; ++b) {
+        });
+        PassFor(1, nblocked, [&](int32_t b) {
             const int32_t c = GridToCell[Fill.BlockedNode[b]];
             F[c] = PN[c];
-        }
+        });
         // 12: each row of a face pair reads and writes its own two ends, so the rows of one pair
         // may run in any order; the pairs keep theirs (an edge row reads what the pair before wrote).
-#pragma omp for schedule(static)
-        for (int k = 1; k <= g.kmax; ++k)
+        PassFor(1, g.kmax, [&](int k) {
             for (int j = 1; j <= g.jmax; ++j) {
                 const int32_t a = GridToCell[g.Node(1, j, k)], b = GridToCell[g.Node(2, j, k)];
                 if (a > 0 && b > 0) F[a] = F[b];
                 const int32_t c = GridToCell[g.Node(g.imax, j, k)], d = GridToCell[g.Node(g.imax - 1, j, k)];
                 if (c > 0 && d > 0) F[c] = F[d];
             }
-#pragma omp for schedule(static)
-        for (int k = 1; k <= g.kmax; ++k)
+        }, 2 * g.jmax * g.kmax, std::max(1, 512 / g.jmax));
+        PassFor(1, g.kmax, [&](int k) {
             for (int i = 1; i <= g.imax; ++i) {
                 const int32_t a = GridToCell[g.Node(i, 1, k)], b = GridToCell[g.Node(i, 2, k)];
                 if (a > 0 && b > 0) F[a] = F[b];
                 const int32_t c = GridToCell[g.Node(i, g.jmax, k)], d = GridToCell[g.Node(i, g.jmax - 1, k)];
                 if (c > 0 && d > 0) F[c] = F[d];
             }
-#pragma omp for schedule(static)
-        for (int j = 1; j <= g.jmax; ++j)
+        }, 2 * g.imax * g.kmax, std::max(1, 512 / g.imax));
+        PassFor(1, g.jmax, [&](int j) {
             for (int i = 1; i <= g.imax; ++i) {
                 const int32_t a = GridToCell[g.Node(i, j, 1)], b = GridToCell[g.Node(i, j, 2)];
                 if (a > 0 && b > 0) F[a] = F[b];
                 const int32_t c = GridToCell[g.Node(i, j, g.kmax)], d = GridToCell[g.Node(i, j, g.kmax - 1)];
                 if (c > 0 && d > 0) F[c] = F[d];
             }
+        }, 2 * g.imax * g.jmax, std::max(1, 512 / g.imax));
         lap(12);
     }
     // 13

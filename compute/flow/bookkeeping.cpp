@@ -11,6 +11,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
@@ -252,9 +253,9 @@ void Mark(bool strict) {
     const int32_t ncell = FieldSizes.NCELL;
     const float fe = EmptyFractionLimit;
     // One streaming pass, each cell its own: on the team where one starts quickly.
-#pragma omp parallel for schedule(static) if (RunParallel(ncell))
-    for (int32_t c = 1; c <= ncell; ++c)
+    ParallelFor(1, ncell, RunParallel(ncell), [&](int32_t c) {
         WorkField[c] = (CellState[c] > 0 && (strict ? FluidFractionOld[c] > fe : FluidFractionOld[c] >= fe)) ? 1.0f : 0.0f;
+    }, 1024);
     WorkField[0] = 0.0f;
 }
 
@@ -274,16 +275,13 @@ void RebuildFluidLists() {
     const int32_t ncast = FlowLists.NCASTCELL;
     if (int32_t(gFluidKeep.size()) < ncast + 1) gFluidKeep.resize(std::size_t(ncast) + 1);
     const bool team = RunParallel(ncast);
-    const std::size_t threads = team ? std::size_t(std::max(omp_get_max_threads(), 1)) : 1;
-    if (gFluidCount.size() < threads + 1) gFluidCount.resize(threads + 1);
+    const std::size_t blocks = static_cast<std::size_t>(BlockCount(ncast, team));
+    if (gFluidCount.size() < blocks + 1) gFluidCount.resize(blocks + 1);
     uint8_t* keep = gFluidKeep.data();
     int32_t* count = gFluidCount.data();
     int32_t nfluid = 0;
-#pragma omp parallel if (team)
-    {
-        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-        int32_t lo, hi;
-        TeamBlock(ncast, t, nt, lo, hi);
+    // Entries lo..hi: the resets, and whether each joins the fluid list; returns how many join.
+    const auto scan = [&](int32_t lo, int32_t hi) {
         int32_t kept = 0;
         for (int32_t l = lo; l <= hi; ++l) {
             const int32_t n = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l]), c = GridToCell[n];
@@ -313,10 +311,10 @@ void RebuildFluidLists() {
                 ++kept;
             }
         }
-        count[t] = kept;
-#pragma omp barrier
-        int32_t at = 0;
-        for (int u = 0; u < t; ++u) at += count[u];
+        return kept;
+    };
+    // The entries of lo..hi that join, from slot at + 1 on.
+    const auto write = [&](int32_t lo, int32_t hi, int32_t at) {
         for (int32_t l = lo; l <= hi; ++l) {
             if (!keep[l]) continue;
             ++at;
@@ -324,8 +322,41 @@ void RebuildFluidLists() {
             FluidCellJ[at] = CastCellListJ[l];
             FluidCellK[at] = CastCellListK[l];
         }
+    };
+    if (RunItemTeam(ncast)) {
+        // Two loops on the item team: the blocks' counts, then their entries after those of the
+        // blocks before them.
+        const int nb = static_cast<int>(blocks);
+        ItemTeam& items = SolverItemTeam();
+        items.Run(nb, [&](int64_t b, int) {
+            int32_t lo, hi;
+            TeamBlock(ncast, static_cast<int>(b), nb, lo, hi);
+            count[b] = scan(lo, hi);
+        });
+        for (int b = 0; b < nb; ++b) {
+            const int32_t mine = count[b];
+            count[b] = nfluid;
+            nfluid += mine;
+        }
+        items.Run(nb, [&](int64_t b, int) {
+            int32_t lo, hi;
+            TeamBlock(ncast, static_cast<int>(b), nb, lo, hi);
+            write(lo, hi, count[b]);
+        });
+    } else {
+#pragma omp parallel if (team)
+        {
+            const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+            int32_t lo, hi;
+            TeamBlock(ncast, t, nt, lo, hi);
+            count[t] = scan(lo, hi);
+#pragma omp barrier
+            int32_t at = 0;
+            for (int u = 0; u < t; ++u) at += count[u];
+            write(lo, hi, at);
 #pragma omp single
-        for (int u = 0; u < nt; ++u) nfluid += count[u];
+            for (int u = 0; u < nt; ++u) nfluid += count[u];
+        }
     }
     FlowLists.FluidCellCount = nfluid;
     if (FlowSet.SolidCellObstacle != 1) return;

@@ -2,6 +2,7 @@
 // border cells' F and P extrapolated from their open neighbours.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 
@@ -161,8 +162,8 @@ struct FaceRows {
 
 // The faces of the staggered pass, and of the cell-centred pass when it is on, in the order
 // X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
-// work-shared by the team of the region it is called in (zeroWrites and outlets, six each,
-// shared and zero). The two faces of one axis touch disjoint layers once the axis has five
+// work-shared by the team of the region it is called in, or by the item team where the region
+// was left out (PassFor; zeroWrites and outlets, six each, shared and zero). The two faces of one axis touch disjoint layers once the axis has five
 // nodes, so they share one loop; the nodes of cell 0 an upper face left out follow it.
 void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -201,8 +202,9 @@ void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
             // Faces fi..last share the loop: rows of the first, then of the second.
             const int last = paired ? fi + 1 : fi;
             const int32_t n0 = rows[fi].Count(), n = paired ? n0 + rows[last].Count() : n0;
-#pragma omp for schedule(static)
-            for (int32_t t = 0; t < n; ++t) {
+            // Rows a piece: about 512 nodes.
+            const int32_t rowNodes = std::max(1, rows[fi].pHi - rows[fi].lo + 1);
+            PassFor(0, n - 1, [&](int32_t t) {
                 const FaceRows& r = t < n0 ? rows[fi] : rows[last];
                 const int32_t s = r.lo + (t < n0 ? t : t - n0);
                 LeftOut left;
@@ -221,7 +223,7 @@ void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
 #pragma omp atomic
                     outlets[last] += left.outlets;
                 }
-            }
+            }, n * rowNodes, std::max(1, 512 / rowNodes));
             // Only the upper face of the loop leaves nodes out. No node of a loop writes into
             // cell 0, so every thread reads the same counts and the same cell 0 here: where
             // the zero writes would leave it as it is (+0), the team goes on without a join.
@@ -274,11 +276,10 @@ void BC_DTeam(int32_t* zeroWrites, int32_t* outlets) {
     // Every wall cell's values come from the fields as they were on entry: all are computed
     // first and written after (in place of a copy of both whole fields). Then the faces.
     {
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        PassFor(1, n, [&](int32_t l) {
             const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
             cell[l] = IsCastNode(ijk) ? -1 : GridToCell[ijk];
-            if (cell[l] < 0) continue;
+            if (cell[l] < 0) return;
             const int32_t nb[6] = {GridToCell[ijk - 1],    GridToCell[ijk + 1],     GridToCell[ijk - imax],
                                    GridToCell[ijk + imax], GridToCell[ijk - ijmax], GridToCell[ijk + ijmax]};
             float fs = 0.0f, ps = 0.0f;
@@ -296,13 +297,12 @@ void BC_DTeam(int32_t* zeroWrites, int32_t* outlets) {
                 newF[l] = fs / (static_cast<float>(m) + 1.0e-10f);
                 newP[l] = ps / (static_cast<float>(m) + 1.0e-10f);
             }
-        }
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
-            if (cell[l] < 0) continue;
+        });
+        PassFor(1, n, [&](int32_t l) {
+            if (cell[l] < 0) return;
             FluidFraction[cell[l]] = newF[l];
             Pressure[cell[l]] = newP[l];
-        }
+        });
         AllFaces(centred, zeroWrites, outlets);
     }
 }
@@ -311,7 +311,7 @@ void BC_D() {
     const int32_t team = PrepareBC_D();
     // What each upper face left out, counted by the team.
     int32_t zeroWrites[6] = {}, outlets[6] = {};
-#pragma omp parallel if (RunParallel(team))
+#pragma omp parallel if (RunRegion(team))
     BC_DTeam(zeroWrites, outlets);
 }
 

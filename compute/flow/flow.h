@@ -1,6 +1,7 @@
 // The flow kernels. Plain routines over the field store and the flow fields (flowfields.h);
 // none takes arguments, each opens its own OpenMP loops (the "Team" forms share the loops of a
-// region their caller opened).
+// region their caller opened, or, called alone where the caller left the region out for the
+// item team, hand their loops to it).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/momentum.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/runfault.h"
@@ -43,16 +44,16 @@ inline void CopyCells(float* to, const float* from) {
 
 // The surface-velocity condition of the run's scheme, then the domain faces; with
 // `interpolated` the face velocities from the cell-centred ones before them. Those of them on a
-// team share one region.
+// team share one region; where the item team takes their loops, they open none.
 void BoundaryVelocities(bool interpolated = false) {
     const int32_t surface = PrepareSurfaceVelocityCondition();
     const int32_t faces = PrepareBC_D();
     int32_t zeroWrites[6] = {}, outlets[6] = {};
     int passes[3], n = 0;
     bool team[3];
-    if (interpolated) passes[n] = 0, team[n++] = RunParallel(FlowLists.CastCellCount);
-    if (surface > 0) passes[n] = 1, team[n++] = RunParallelSurface(surface);
-    passes[n] = 2, team[n++] = RunParallel(faces);
+    if (interpolated) passes[n] = 0, team[n++] = RunRegion(FlowLists.CastCellCount);
+    if (surface > 0) passes[n] = 1, team[n++] = RunRegion(surface * kSurfaceCellWeight);
+    passes[n] = 2, team[n++] = RunRegion(faces);
     RunPasses(team, n, [&](int p) {
         switch (passes[p]) {
         case 0: InterpolateFaceVelocitiesTeam(); break;
@@ -236,7 +237,7 @@ void CellCentredStage() {
 }  // namespace
 
 void InterpolateFaceVelocities() {
-#pragma omp parallel if (RunParallel(FlowLists.CastCellCount))
+#pragma omp parallel if (RunRegion(FlowLists.CastCellCount))
     InterpolateFaceVelocitiesTeam();
 }
 
@@ -244,8 +245,7 @@ void InterpolateFaceVelocitiesTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t im1 = imax - 1, jm1 = FieldSizes.JMAX - 1, km1 = FieldSizes.KMAX - 1;
     const int32_t n = FlowLists.CastCellCount;
-#pragma omp for schedule(static)
-    for (int32_t l = 1; l <= n; ++l) {
+    PassFor(1, n, [&](int32_t l) {
         const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
         const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);
         const int32_t P = GridToCell[ijk], E = GridToCell[ijk + 1], N = GridToCell[ijk + imax],
@@ -262,7 +262,7 @@ void InterpolateFaceVelocitiesTeam() {
             const float d = CellWidthZ[k], dp = CellWidthZ[k + 1];
             VelocityW[P] = (CellCenterW[P] * dp + CellCenterW[T] * d) / (d + dp);
         }
-    }
+    });
 }
 
 void CalFlow() {

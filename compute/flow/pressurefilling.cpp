@@ -428,11 +428,10 @@ void CalP_SOR() {
         // 4, 5. Boundary adjustments, then the reciprocal diagonal.
 #pragma omp single
         SetPressureCoefficients();
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= m; ++l) {
+        PassFor(1, m, [&](int32_t l) {
             const int32_t c = GridToCell[WorkIndexList[l]];
             CoefCentre[c] = 1.0f / (CoefCentre[c] + 1.0e-10f);
-        }
+        });
 
         // 6, 7. Sweeps.
         if (fused) {
@@ -470,14 +469,12 @@ void CalP_SOR() {
     const std::size_t cells = static_cast<std::size_t>(ncell) + 1;
 #pragma omp parallel if (RunParallel(nopen))
     {
-#pragma omp for schedule(static)
-        for (int32_t c = 0; c <= ncell; ++c) PN[c] = P[c];
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= nopen; ++l) {
+        PassFor(0, ncell, [&](int32_t c) { PN[c] = P[c]; }, -1, 4096);
+        PassFor(1, nopen, [&](int32_t l) {
             const int i = CastCellI[l], j = CastCellJ[l], k = CastCellK[l];
             const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
             const int s = SurfaceFlag[c];
-            if (s < 1 || s > 6) continue;
+            if (s < 1 || s > 6) return;
             const int axis = (s - 1) / 2;
             const bool plus = s % 2 == 0;
             const int32_t stride[3] = {1, imax, ijmax};
@@ -487,7 +484,7 @@ void CalP_SOR() {
             const float f = 0.5f * (e + width[axis][idx[axis] + (plus ? 1 : -1)]);
             const float g = PN[GridToCell[n + (plus ? stride[axis] : -stride[axis])]];
             P[c] = g - f / (0.5f * e + f) * (g - P[c]);
-        }
+        });
 
     // 12.
 #pragma omp single
@@ -517,12 +514,11 @@ void CalP_SOR() {
         if (gatePressure) CourantCheck();
 
         // 15, 16. Surface cells take the mean cell-centred velocity of their wet neighbours.
-        TeamCopy(WorkA, CellCenterU, cells);
-        TeamCopy(WorkB, CellCenterV, cells);
-        TeamCopy(WorkC, CellCenterW, cells);
+        PassCopy(WorkA, CellCenterU, cells);
+        PassCopy(WorkB, CellCenterV, cells);
+        PassCopy(WorkC, CellCenterW, cells);
 #pragma omp barrier
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= ns; ++l) {
+        PassFor(1, ns, [&](int32_t l) {
             const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
             const int32_t n = NodeOf(i, j, k), c = GridToCell[n];
             const int32_t nb[6] = {n - 1, n + 1, n - imax, n + imax, n - ijmax, n + ijmax};
@@ -545,18 +541,17 @@ void CalP_SOR() {
                 CellCenterV[c] = sv / float(count);
                 CellCenterW[c] = sw / float(count);
             }
-        }
+        }, ns * kSurfaceCellWeight);
 
         // 17. Empty cells.
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= nopen; ++l) {
+        PassFor(1, nopen, [&](int32_t l) {
             const int32_t n = NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l]), c = GridToCell[n];
-            if (F[c] >= fe) continue;
+            if (F[c] >= fe) return;
             if (F[GridToCell[n + 1]] < fe) VelocityU[c] = 0.0f;
             if (F[GridToCell[n + imax]] < fe) VelocityV[c] = 0.0f;
             if (F[GridToCell[n + ijmax]] < fe) VelocityW[c] = 0.0f;
             CellCenterU[c] = CellCenterV[c] = CellCenterW[c] = 0.0f;
-        }
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 // can run in any order.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
@@ -30,7 +31,8 @@ int32_t PrepareEntries() {
     return n;
 }
 
-// Called by every thread of a region (after PrepareEntries); ends with a barrier.
+// Called by every thread of a region (after PrepareEntries), or alone where the region was left
+// for the item team (PassFor); ends with a barrier.
 template <Scheme scheme>
 void SurfaceConditionTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -46,16 +48,14 @@ void SurfaceConditionTeam() {
 
     {
         // The entry values of each cell's six faces, taken before any cell writes.
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        PassFor(1, n, [&](int32_t l) {
             const int32_t ijk = PartialCellI[l] + imax * (PartialCellJ[l] - 1) + ijmax * (PartialCellK[l] - 1);
             const int32_t c = GridToCell[ijk];
             float* e = entryAll + 6 * l;
             e[0] = U[c], e[1] = U[GridToCell[ijk - 1]], e[2] = V[c], e[3] = V[GridToCell[ijk - imax]];
             e[4] = W[c], e[5] = W[GridToCell[ijk - ijmax]];
-        }
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        }, n * kSurfaceCellWeight);
+        PassFor(1, n, [&](int32_t l) {
             const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
             const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);
             const int32_t c = GridToCell[ijk];
@@ -88,7 +88,7 @@ void SurfaceConditionTeam() {
 
             bool conserved = scheme == kConserved || (scheme == kMixed && !hasFull);
             if (conserved) {
-                if (mask == 0 || mask == 63) continue;
+                if (mask == 0 || mask == 63) return;
                 int cnt[3];
                 for (int a = 0; a < 3; ++a) cnt[a] = ((mask >> (2 * a)) & 1) + ((mask >> (2 * a + 1)) & 1);
                 int pairs = 0, singles = 0, none = -1;
@@ -147,13 +147,13 @@ void SurfaceConditionTeam() {
                     *vel[face] = (face % 2 == 0) ? entry[face ^ 1] - others * d : entry[face ^ 1] + others * d;
                 }
             }
-        }
+        }, n * kSurfaceCellWeight);
     }
 }
 
 template <Scheme scheme>
 void SurfaceCondition() {
-#pragma omp parallel if (RunParallelSurface(PrepareEntries()))
+#pragma omp parallel if (RunRegion(PrepareEntries() * kSurfaceCellWeight))
     SurfaceConditionTeam<scheme>();
 }
 

@@ -5,6 +5,7 @@
 #include "compute/heat/farmould.h"
 #include "compute/heat/heatkernel.h"
 #include "compute/heat/properties.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/solidfraction.h"
 
 #include <algorithm>
@@ -92,8 +93,8 @@ inline float GateCapacity(const HeatModel& m, int32_t e, float tAbs, float twoPo
 }
 
 // The box faces in the order X−, X+, Y−, Y+, Z−, Z+ (an edge node of a later face reads what
-// an earlier one wrote), their rows work-shared by the team of the region it is called in (all
-// on the calling thread outside one). Each node writes only its own outer node, its own links
+// an earlier one wrote), their rows work-shared by the team of the region it is called in, or
+// outside one by the item team where it pays (PassFor; on the calling thread otherwise). Each node writes only its own outer node, its own links
 // and its own source, so the two faces of one axis share one loop once the axis has five nodes.
 template <bool PerNode> void BoxFaces(HeatModel& m) {
     if (m.B.Faces == nullptr) return;
@@ -108,8 +109,8 @@ template <bool PerNode> void BoxFaces(HeatModel& m) {
         const int na = axis == 2 ? g.JMAX : g.KMAX; // a face's rows
         for (int first = 2 * axis + 1; first <= 2 * axis + 2; first += paired ? 2 : 1) {
             const int faces = paired ? 2 : 1;
-#pragma omp for schedule(static)
-            for (int t = 0; t < faces * na; ++t) {
+            const int rowNodes = axis == 0 ? g.JMAX : g.IMAX;
+            PassFor(0, faces * na - 1, [&](int t) {
                 const int side = first + t / na, a = 1 + t % na;
                 const DomainFace& f = m.B.Faces[side - 1];
                 const int32_t* code = g.FaceCode[side - 1];
@@ -156,7 +157,7 @@ template <bool PerNode> void BoxFaces(HeatModel& m) {
                         break;
                     }
                 }
-            }
+            }, faces * na * rowNodes, std::max(1, 512 / rowNodes));
         }
     }
 }
@@ -344,8 +345,9 @@ void SetFD(HeatModel& m) {
     const UnheldSpan* const unheld = m.W.FarSourcesHeld ? UnheldSpans(m) : nullptr;
     const int32_t rows = static_cast<int32_t>(g.KMAX - 2) * (g.JMAX - 2);
     // One parallel region for the pass, its loops in the order they ran one region each; the
-    // gates' and outlets' faces stay on one thread, after the box faces.
-#pragma omp parallel if (RunParallel(g.NGRID))
+    // gates' and outlets' faces stay on one thread, after the box faces. Where the item team
+    // takes the loops there is no region (the die-event faces keep theirs).
+#pragma omp parallel if (event ? RunParallel(g.NGRID) : RunRegion(g.NGRID))
     {
         if (!cyclic)
             CalResistShared(m);
@@ -355,13 +357,12 @@ void SetFD(HeatModel& m) {
             CalResistCEventShared(m);
 
         if (unheld != nullptr) {
-#pragma omp for schedule(static) nowait
-            for (int32_t r = 0; r < rows; ++r) {
+            PassFor<false>(0, rows - 1, [&](int32_t r) {
                 const UnheldSpan& span = unheld[r];
-                if (span.first > span.last) continue;
+                if (span.first > span.last) return;
                 std::fill(g.HeatSource + span.base + span.first, g.HeatSource + span.base + span.last + 1, 0.0f);
                 std::fill(g.HeatDiagonal + span.base + span.first, g.HeatDiagonal + span.base + span.last + 1, 0.0f);
-            }
+            }, g.NGRID, std::max(1, 4096 / g.IMAX));
         } else {
             heatkernel::ZeroFillShared({g.HeatSource, g.HeatDiagonal}, static_cast<std::size_t>(g.NGRID) + 1);
         }
@@ -383,8 +384,7 @@ void SetFD(HeatModel& m) {
             heatkernel::ZeroFillShared({g.CoefWest, g.CoefEast, g.CoefSouth, g.CoefNorth, g.CoefBottom, g.CoefTop},
                                        static_cast<std::size_t>(g.NCELL) + 1);
 #pragma omp barrier
-#pragma omp for schedule(static)
-            for (int32_t q = 1; q <= g.NFLUIDNODE; ++q) {
+            PassFor(1, g.NFLUIDNODE, [&](int32_t q) {
                 const int i = g.FluidNodeI[q], j = g.FluidNodeJ[q], k = g.FluidNodeK[q];
                 const int32_t n = g.Node(i, j, k);
                 float coef[6];
@@ -400,7 +400,7 @@ void SetFD(HeatModel& m) {
                     l.FaceHtcZ[n] += coef[4];
                     l.FaceHtcZPlus[n] += coef[5];
                 }
-            }
+            });
         }
     }
 }

@@ -400,19 +400,18 @@ template <int N, class Body> void PlaneSums(HeatWork& w, const HeatGrid& g, cons
 // The cast temperature before a solve is the start-of-step temperature.
 inline void StartOfStepCellTemperature(HeatGrid& g) {
     // Each cast node has a cell of its own: a serial pass of every filling step otherwise.
-#pragma omp parallel for schedule(static) if (RunParallel(g.NCAST))
-    for (int32_t q = 1; q <= g.NCAST; ++q) {
+    ParallelFor(1, g.NCAST, RunParallel(g.NCAST), [&](int32_t q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         g.CellTemperature[g.GridToCell[n]] = g.Temperature[n];
-    }
+    }, 1024);
 }
 
 // Zeroes arrays of `count` floats in pieces shared among the threads of the region it is called
-// in (TeamCopy): a serial fill of the node arrays would be a serial section of every step. No
-// barrier at its end.
+// in, or by the item team outside one (PassCopy): a serial fill of the node arrays would be a
+// serial section of every step. No barrier at its end.
 inline void ZeroFillShared(std::initializer_list<float*> arrays, std::size_t count) {
     for (float* a : arrays)
-        TeamCopy(a, nullptr, count);
+        PassCopy(a, nullptr, count);
 }
 
 // body(n) for every interior node, k planes in parallel; for updates that touch only node n.

@@ -1,6 +1,7 @@
 // The void pressure of the empty part of the cavity at the start of a filling step.
 #include "compute/init/processconditions.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/itemteam.h"
 
 namespace tn::compute {
 
@@ -16,11 +17,10 @@ void SetVoidPressure() {
     const float ffull = s.FFull, pv = s.BackPressureOn != 0 ? s.VoidPressure - s.AmbientPressure : s.VoidPressure;
     float* p = Pressure;
     const float* f = FluidFraction;
-#pragma omp parallel for schedule(static) if (count > 4096)
-    for (int32_t m = 1; m <= count; ++m) {
+    ParallelFor(1, count, count > 4096, [&](int32_t m) {
         const int32_t c = g2c[li[m] + imax * (lj[m] - 1) + ijmax * (lk[m] - 1)];
         if (f[c] < ffull) p[c] = pv;
-    }
+    }, 1024);
 }
 
 } // namespace tn::compute

@@ -4,11 +4,13 @@
 #include "compute/output/projectfile.h"
 #include "compute/output/resultnames.h"
 #include "compute/output/steprecords.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -187,14 +189,13 @@ std::vector<Rec16> EventRecords[6]; // ttl, tts, tmp, tms, tme, tgr
 // records in cast-cell order, as one thread writes them. Kept between steps.
 template <class R> struct ThreadRecords {
     std::vector<std::vector<R>> part;
-    // Room for the threads of a region `if (team)`, every list empty.
-    void Start(bool team) {
-        const std::size_t threads = team ? static_cast<std::size_t>(std::max(omp_get_max_threads(), 1)) : 1;
-        if (part.size() < threads) part.resize(threads);
+    // Room for the blocks of a loop (LoopBlocks), every list empty.
+    void Start(int blocks) {
+        if (part.size() < static_cast<std::size_t>(blocks)) part.resize(static_cast<std::size_t>(blocks));
         for (auto& p : part)
             p.clear();
     }
-    std::vector<R>& Mine() { return part[static_cast<std::size_t>(omp_get_thread_num())]; }
+    std::vector<R>& Of(int block) { return part[static_cast<std::size_t>(block)]; }
     void Join(std::vector<R>& out) const {
         out.clear();
         for (const auto& p : part)
@@ -240,12 +241,11 @@ void write_filling_event(float* previous, const float* current) {
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
     const int ncast = Out.NCAST;
     const bool team = RunParallel(ncast);
-    FillParts.Start(team);
-#pragma omp parallel if (team)
-    {
+    FillParts.Start(BlockCount(ncast, team));
+    LoopBlocks(ncast, team, [&](int block, int blocks) {
         int32_t lo, hi;
-        TeamBlock(ncast, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
-        std::vector<Rec36>& records = FillParts.Mine();
+        TeamBlock(ncast, block, blocks, lo, hi);
+        std::vector<Rec36>& records = FillParts.Of(block);
         // Each cell writes only its own faces.
         for (int m = lo; m <= hi; ++m) {
             const int n = CastCellNode(m);
@@ -276,7 +276,7 @@ void write_filling_event(float* previous, const float* current) {
                 records.push_back(r);
             }
         }
-    }
+    });
     FillParts.Join(FillRecords);
     Append(70, Out.CurrentCycle, FillRecords);
     if (previous && previous != now && Out.NCELL >= 0) {
@@ -323,18 +323,19 @@ void WriteCellEventRecords() {
         SolidVolume.resize(cells);
     }
     const bool team = RunParallel(ncast);
-    SeqParts.Start(team);
+    const int blockCount = BlockCount(ncast, team);
+    SeqParts.Start(blockCount);
     for (auto& e : EventParts)
-        e.Start(team);
-    bool liquidLeft = false;
-#pragma omp parallel if (team) reduction(|| : liquidLeft)
-    {
+        e.Start(blockCount);
+    std::atomic<bool> liquidLeft{false};
+    LoopBlocks(ncast, team, [&](int block, int blocks) {
         int32_t lo, hi;
-        TeamBlock(ncast, omp_get_thread_num(), omp_get_num_threads(), lo, hi);
-        std::vector<Rec20>& seq = SeqParts.Mine();
+        TeamBlock(ncast, block, blocks, lo, hi);
+        std::vector<Rec20>& seq = SeqParts.Of(block);
         std::vector<Rec16>* events[6];
         for (int k = 0; k < 6; ++k)
-            events[k] = &EventParts[k].Mine();
+            events[k] = &EventParts[k].Of(block);
+        bool left = false;
         // Each cell writes only its own entries.
         for (int m = lo; m <= hi; ++m) {
             MeltVolume[static_cast<std::size_t>(m)] = 0.0;
@@ -353,7 +354,7 @@ void WriteCellEventRecords() {
                 const double mv = static_cast<double>(At(Out.CellVolume, c)) * F;
                 MeltVolume[static_cast<std::size_t>(m)] = mv;
                 if (H > Out.SolidusEnthalpy) {
-                    liquidLeft = true;
+                    left = true;
                     SolidVolume[static_cast<std::size_t>(m)] = sf * mv;
                 } else {
                     SolidVolume[static_cast<std::size_t>(m)] = mv;
@@ -381,8 +382,9 @@ void WriteCellEventRecords() {
                 seq.push_back(Rec20{Out.TotalTime, at.i, at.j, at.k, 0});
             }
         }
-    }
-    if (liquidLeft) Out.SolidificationComplete = 0;
+        if (left) liquidLeft.store(true, std::memory_order_relaxed);
+    });
+    if (liquidLeft.load()) Out.SolidificationComplete = 0;
     double S = 0.0, V = 0.0;
     // A cell left out adds +0, which leaves a sum that starts at +0 as it was.
     for (int m = 1; m <= ncast; ++m) {

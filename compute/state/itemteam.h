@@ -5,6 +5,7 @@
 #include "compute/state/teamsize.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -128,6 +129,85 @@ template <class Body> void TeamItems(int64_t count, int32_t cells, ShareCursors&
 #pragma omp parallel if (RunParallel(cells))
     for (TeamShare share(count, cursors); share.Next();)
         body(share.Item());
+}
+
+// Whether a pass over `cells` cells opens a region for a team: where a team pays (RunParallel)
+// and the item team does not take the pass's loops instead. A pass written with PassFor and
+// PassCopy runs either way: called by every thread of the region, or by the calling thread
+// alone, its loops then going to the item team.
+inline bool RunRegion(int32_t cells) { return RunParallel(cells) && !UseItemTeam(); }
+
+// body(i) for i = first..last, in a pass that every thread of a region calls (shared as a
+// static schedule deals it, the loop's barrier ending it unless `Wait` is false), or that one
+// thread calls where RunRegion left the region out: there it goes to the item team in pieces of
+// `piece` where `cells` (the loop's work in cells; its count if not given) pays, and runs on the
+// calling thread otherwise. The body must write only what its own i owns.
+template <bool Wait = true, class Body>
+void PassFor(int32_t first, int32_t last, const Body& body, int32_t cells = -1, int32_t piece = 256) {
+    if (omp_get_num_threads() == 1 && RunItemTeam(cells < 0 ? last - first + 1 : cells)) {
+        const int64_t pieces = (static_cast<int64_t>(last) - first + piece) / piece;
+        SolverItemTeam().Run(pieces, [&](int64_t q, int) {
+            const int32_t lo = first + static_cast<int32_t>(q) * piece, hi = std::min(last, lo + piece - 1);
+            for (int32_t i = lo; i <= hi; ++i)
+                body(i);
+        });
+        return;
+    }
+    if constexpr (Wait) {
+#pragma omp for schedule(static)
+        for (int32_t i = first; i <= last; ++i)
+            body(i);
+    } else {
+#pragma omp for schedule(static) nowait
+        for (int32_t i = first; i <= last; ++i)
+            body(i);
+    }
+}
+
+// TeamCopy in a pass as PassFor runs it: called on one thread, the item team takes its pieces
+// where the count pays. No barrier at its end in a region.
+inline void PassCopy(float* to, const float* from, std::size_t count) {
+    if (omp_get_num_threads() == 1 && RunItemTeam(static_cast<int32_t>(std::min<std::size_t>(count, INT32_MAX)))) {
+        SolverItemTeam().Run(static_cast<int64_t>((count + kCopyPiece - 1) / kCopyPiece),
+                             [&](int64_t p, int) { CopyPiece(to, from, count, p); });
+        return;
+    }
+    TeamCopy(to, from, count);
+}
+
+// body(i) for i = first..last, each its own, in a loop of its own: on the item team where it
+// pays (RunItemTeam), else in a region of its own where `region` says a team pays, as a static
+// schedule deals it.
+template <class Body> void ParallelFor(int32_t first, int32_t last, bool region, const Body& body, int32_t piece = 256) {
+    if (RunItemTeam(last - first + 1)) {
+        PassFor(first, last, body, -1, piece);
+        return;
+    }
+#pragma omp parallel for schedule(static) if (region)
+    for (int32_t i = first; i <= last; ++i)
+        body(i);
+}
+
+// The blocks LoopBlocks will make of a loop over `cells` cells: four for each thread of the item
+// team where it takes the loop (so a thread the host has not run leaves little to the others),
+// else one for each thread of a region where `region`, else one.
+inline int BlockCount(int32_t cells, bool region) {
+    if (RunItemTeam(cells)) return 4 * SolverItemTeam().Threads();
+    return region ? std::max(omp_get_max_threads(), 1) : 1;
+}
+
+// body(b, blocks) for the blocks b = 0..blocks-1 of a loop over `cells` cells whose results are
+// kept by block and joined in block order afterwards (TeamBlock gives block b's entries): as many
+// blocks as BlockCount gives, on the item team or in a region of its own (one block a thread),
+// or one on the calling thread.
+template <class Body> void LoopBlocks(int32_t cells, bool region, const Body& body) {
+    if (RunItemTeam(cells)) {
+        const int blocks = BlockCount(cells, region);
+        SolverItemTeam().Run(blocks, [&](int64_t b, int) { body(static_cast<int>(b), blocks); });
+        return;
+    }
+#pragma omp parallel if (region)
+    body(omp_get_thread_num(), omp_get_num_threads());
 }
 
 } // namespace tn::compute

@@ -49,22 +49,27 @@ inline void TeamBlock(int32_t n, int t, int nt, int32_t& lo, int32_t& hi) {
     hi = static_cast<int32_t>(static_cast<int64_t>(n) * (t + 1) / nt);
 }
 
+// 16 KB pieces: the fields of a flow list a little over the team threshold still make a piece
+// for every thread (with 64 KB pieces a 31 k-cell field went to two threads of four).
+constexpr std::size_t kCopyPiece = 4096;
+
+// Piece p of TeamCopy.
+inline void CopyPiece(float* to, const float* from, std::size_t count, int64_t p) {
+    const std::size_t lo = static_cast<std::size_t>(p) * kCopyPiece, n = std::min(count - lo, kCopyPiece);
+    if (from != nullptr)
+        std::memcpy(to + lo, from + lo, sizeof(float) * n);
+    else
+        std::memset(to + lo, 0, sizeof(float) * n);
+}
+
 // to[0..count) = from[0..count), or zeros without `from`, in pieces shared among the threads of
 // the parallel region it is called in (every thread calls it; on the calling thread outside
 // one). No barrier at its end: the caller puts one before the copy is read.
 inline void TeamCopy(float* to, const float* from, std::size_t count) {
-    // 16 KB pieces: the fields of a flow list a little over the team threshold still make a
-    // piece for every thread (with 64 KB pieces a 31 k-cell field went to two threads of four).
-    constexpr std::size_t kPiece = 4096;
-    const int64_t pieces = static_cast<int64_t>((count + kPiece - 1) / kPiece);
+    const int64_t pieces = static_cast<int64_t>((count + kCopyPiece - 1) / kCopyPiece);
 #pragma omp for schedule(static) nowait
-    for (int64_t p = 0; p < pieces; ++p) {
-        const std::size_t lo = static_cast<std::size_t>(p) * kPiece, n = std::min(count - lo, kPiece);
-        if (from != nullptr)
-            std::memcpy(to + lo, from + lo, sizeof(float) * n);
-        else
-            std::memset(to + lo, 0, sizeof(float) * n);
-    }
+    for (int64_t p = 0; p < pieces; ++p)
+        CopyPiece(to, from, count, p);
 }
 
 // Items 0..count-1, work-shared by the team of the region it is made in, as the loop

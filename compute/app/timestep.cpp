@@ -137,31 +137,47 @@ void HeatStepLimitKernel(float* h) {
     const float lo = EmptyFractionLimit;
     // A conductivity of 0 gives an infinite limit (no bound); only a NaN is a fault.
     int32_t firstBad = INT32_MAX;
-#pragma omp parallel if (f.NGRID >= kParallelFrom)
-    {
-        float local = 1e10f;
+    // One thread's minimum and first bad node.
+    struct alignas(64) Limits {
+        float h = 1e10f;
         int32_t bad = INT32_MAX;
-#pragma omp for schedule(static) nowait
-        for (int32_t k = 2; k <= kmax - 1; ++k) {
-            for (int32_t j = 2; j <= jmax - 1; ++j) {
-                for (int32_t i = 2; i <= imax - 1; ++i) {
-                    const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
-                    const int32_t e = f.EntityOfNode[node];
-                    const int32_t mat = f.EntityMaterial[e];
-                    const bool conducts =
-                        (mat == 1 && f.FluidFraction[f.GridToCell[node]] >= lo) || mat >= 2;
-                    if (!conducts) continue;
-                    const float kmaxE = f.EntityMaxConductivity[e];
-                    const float limit = H2(f.Dx[i], f.Dy[j], f.Dz[k]) / (2.0f * kmaxE / (f.RhoCp[node] + 1e-10f));
-                    local = std::min(local, limit);
-                    if (std::isnan(limit) && bad == INT32_MAX) bad = node;
-                }
+    };
+    const auto planeOf = [&](int32_t k, Limits& t) __attribute__((always_inline)) {
+        for (int32_t j = 2; j <= jmax - 1; ++j) {
+            for (int32_t i = 2; i <= imax - 1; ++i) {
+                const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
+                const int32_t e = f.EntityOfNode[node];
+                const int32_t mat = f.EntityMaterial[e];
+                const bool conducts = (mat == 1 && f.FluidFraction[f.GridToCell[node]] >= lo) || mat >= 2;
+                if (!conducts) continue;
+                const float kmaxE = f.EntityMaxConductivity[e];
+                const float limit = H2(f.Dx[i], f.Dy[j], f.Dz[k]) / (2.0f * kmaxE / (f.RhoCp[node] + 1e-10f));
+                t.h = std::min(t.h, limit);
+                if (std::isnan(limit) && t.bad == INT32_MAX) t.bad = node;
             }
         }
-#pragma omp critical(tn_heat_step_limit)
+    };
+    // The minimum of any grouping is the same, and the first bad node is the least.
+    const auto merge = [&](const Limits& t) {
+        *h = std::min(*h, t.h);
+        firstBad = std::min(firstBad, t.bad);
+    };
+    if (f.NGRID >= kParallelFrom && RunItemTeam(f.NGRID)) {
+        ItemTeam& team = SolverItemTeam();
+        static std::vector<Limits> slots;
+        slots.assign(static_cast<std::size_t>(team.Threads()), Limits{});
+        team.Run(kmax - 2, [&](int64_t p, int slot) { planeOf(2 + static_cast<int32_t>(p), slots[static_cast<std::size_t>(slot)]); });
+        for (const Limits& t : slots)
+            merge(t);
+    } else {
+#pragma omp parallel if (f.NGRID >= kParallelFrom)
         {
-            *h = std::min(*h, local);
-            firstBad = std::min(firstBad, bad);
+            Limits t;
+#pragma omp for schedule(static) nowait
+            for (int32_t k = 2; k <= kmax - 1; ++k)
+                planeOf(k, t);
+#pragma omp critical(tn_heat_step_limit)
+            merge(t);
         }
     }
     if (firstBad == INT32_MAX) return;

@@ -275,7 +275,7 @@ void RebuildFluidLists() {
     const int32_t ncast = FlowLists.NCASTCELL;
     if (int32_t(gFluidKeep.size()) < ncast + 1) gFluidKeep.resize(std::size_t(ncast) + 1);
     const bool team = RunParallel(ncast);
-    const std::size_t blocks = static_cast<std::size_t>(BlockCount(ncast, team));
+    const std::size_t blocks = static_cast<std::size_t>(LoopBlockCount(ncast, team));
     if (gFluidCount.size() < blocks + 1) gFluidCount.resize(blocks + 1);
     uint8_t* keep = gFluidKeep.data();
     int32_t* count = gFluidCount.data();

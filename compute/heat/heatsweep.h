@@ -119,26 +119,25 @@ template <class Body> double ListSum(HeatWork& w, int32_t n, const Body& body) {
     return AddBlocks(part, blocks);
 }
 
-// Work-shared: node[q] = the node of cast cell q when the latent rule applies to it through the
-// solve (an active node of the cast alloy), else 0. Ends with the loop's barrier.
+// Work-shared (or, called alone, on the item team: PassFor): node[q] = the node of cast cell q
+// when the latent rule applies to it through the solve (an active node of the cast alloy), else
+// 0. Ends with the loop's barrier.
 inline void LatentNodeList(const HeatModel& m, int32_t* node) {
     const HeatGrid& g = m.G;
-#pragma omp for schedule(static)
-    for (int32_t q = 1; q <= g.NCAST; ++q) {
+    PassFor(1, g.NCAST, [&](int32_t q) {
         const int32_t n = g.Node(g.CastCellI[q], g.CastCellJ[q], g.CastCellK[q]);
         node[q] = g.HeatActive[n] == 1 && MaterialOfNode(m, n) == 1 ? n : 0;
-    }
+    });
 }
 
-// Work-shared: the cast nodes of LatentNodeList in or across the mushy range take their
-// temperature from the enthalpy. Ends with the loop's barrier.
+// Work-shared (or on the item team, as LatentNodeList): the cast nodes of LatentNodeList in or
+// across the mushy range take their temperature from the enthalpy. Ends with the loop's barrier.
 inline void LatentNodes(HeatModel& m, const int32_t* node) {
     HeatGrid& g = m.G;
     const AlloyEnthalpy& al = m.Alloy;
-#pragma omp for schedule(static)
-    for (int32_t q = 1; q <= g.NCAST; ++q) {
+    PassFor(1, g.NCAST, [&](int32_t q) {
         const int32_t n = node[q];
-        if (n == 0) continue;
+        if (n == 0) return;
         const int32_t c = g.GridToCell[n];
         const float h = g.EffectiveHeatCapacity[n] * g.Temperature[n];
         const float fs = FractionOf(al, h);
@@ -148,7 +147,7 @@ inline void LatentNodes(HeatModel& m, const int32_t* node) {
             g.EffectiveHeatCapacity[n] = cm;
             g.Temperature[n] = h / cm;
         }
-    }
+    });
 }
 
 // One relaxed update of node n on the assembled equation, sigma = Σ a·T_nb; returns the
@@ -400,52 +399,64 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
 #ifdef _OPENMP
     threads = omp_get_max_threads();
 #endif
+    if (RunItemTeam(g.NGRID)) threads = std::max(threads, SolverItemTeam().Threads());
     if (w.AssemblyRows.size() < 2 * rowLength * static_cast<std::size_t>(threads))
         w.AssemblyRows.resize(2 * rowLength * static_cast<std::size_t>(threads));
     double* plane = PlaneSlots(w, g.KMAX, 2);
     const uint8_t* plainEntity = w.PlainEntity.data();
     const int32_t* entityOf = g.EntityOfNode;
     const int imax = g.IMAX, jmax = g.JMAX, kmax = g.KMAX;
-#pragma omp parallel if (RunParallel(g.NGRID))
-    {
-        const auto local = node;
-        int me = 0;
-#ifdef _OPENMP
-        me = omp_get_thread_num();
-#endif
-        float* dTRow = w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(me);
-        float* exRow = dTRow + rowLength;
-        for (TeamShare share(kmax - 2, m.W.Shares); share.Next();) {
-            const int k = 2 + static_cast<int>(share.Item());
-            double sum[2] = {0.0, 0.0};
-            for (int j = 2; j <= jmax - 1; ++j) {
-                const int32_t row = g.Node(0, j, k);
-                int i = 2;
-                while (i <= imax - 1) {
-                    if (plainEntity[entityOf[row + i]] == 0) {
-                        local(i, j, k, row + i, sum);
-                        ++i;
-                        continue;
-                    }
-                    int end = i + 1;
-                    while (end <= imax - 1 && plainEntity[entityOf[row + end]] != 0)
-                        ++end;
-                    AssemblePlainRun(g, m.L, inv, i, end, j, k, theta, dt, dTRow, exRow);
-                    for (; i < end; ++i) {
-                        const int32_t n = row + i;
-                        const int32_t e = entityOf[n];
-                        const bool wet = g.FluidFraction[g.GridToCell[n]] >= wetThreshold;
-                        const bool active = activeRule(e, m.Entities[static_cast<std::size_t>(e)], wet);
-                        g.HeatActive[n] = active ? 1 : 0;
-                        if (!active) continue;
-                        if (explicitChange != nullptr) explicitChange[n] = exRow[i];
-                        sum[1] += static_cast<double>(std::fabs(T[n]));
-                        sum[0] += static_cast<double>(std::fabs(dTRow[i]));
-                    }
+    // Plane k with `local` the thread's copy of node and its rows of scratch.
+    const auto assemblePlane = [&](const Node& local, int k, float* dTRow, float* exRow) {
+        double sum[2] = {0.0, 0.0};
+        for (int j = 2; j <= jmax - 1; ++j) {
+            const int32_t row = g.Node(0, j, k);
+            int i = 2;
+            while (i <= imax - 1) {
+                if (plainEntity[entityOf[row + i]] == 0) {
+                    local(i, j, k, row + i, sum);
+                    ++i;
+                    continue;
+                }
+                int end = i + 1;
+                while (end <= imax - 1 && plainEntity[entityOf[row + end]] != 0)
+                    ++end;
+                AssemblePlainRun(g, m.L, inv, i, end, j, k, theta, dt, dTRow, exRow);
+                for (; i < end; ++i) {
+                    const int32_t n = row + i;
+                    const int32_t e = entityOf[n];
+                    const bool wet = g.FluidFraction[g.GridToCell[n]] >= wetThreshold;
+                    const bool active = activeRule(e, m.Entities[static_cast<std::size_t>(e)], wet);
+                    g.HeatActive[n] = active ? 1 : 0;
+                    if (!active) continue;
+                    if (explicitChange != nullptr) explicitChange[n] = exRow[i];
+                    sum[1] += static_cast<double>(std::fabs(T[n]));
+                    sum[0] += static_cast<double>(std::fabs(dTRow[i]));
                 }
             }
-            plane[2 * k] = sum[0];
-            plane[2 * k + 1] = sum[1];
+        }
+        plane[2 * k] = sum[0];
+        plane[2 * k + 1] = sum[1];
+    };
+    const auto rowsOf = [&](int slot) { return w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(slot); };
+    if (RunItemTeam(g.NGRID)) {
+        // The item team's slots number its threads as the region's do.
+        SolverItemTeam().Run(kmax - 2, [&](int64_t p, int slot) {
+            const Node local = node;
+            float* dTRow = rowsOf(slot);
+            assemblePlane(local, 2 + static_cast<int>(p), dTRow, dTRow + rowLength);
+        });
+    } else {
+#pragma omp parallel if (RunParallel(g.NGRID))
+        {
+            const Node local = node;
+            int me = 0;
+#ifdef _OPENMP
+            me = omp_get_thread_num();
+#endif
+            float* dTRow = rowsOf(me);
+            for (TeamShare share(kmax - 2, m.W.Shares); share.Next();)
+                assemblePlane(local, 2 + static_cast<int>(share.Item()), dTRow, dTRow + rowLength);
         }
     }
     for (int q = 0; q < 2; ++q) {
@@ -795,7 +806,7 @@ inline void SlabOf(int kmax, int team, int me, const double* cost, int& k0, int&
     k1 = bound(me + 1) - 1;
 }
 
-// Work-shared: part[b] = the sum of the changes of block b, the br blocks of the red list (nr
+// Work-shared (or on the item team, PassFor): part[b] = the sum of the changes of block b, the br blocks of the red list (nr
 // entries) and then those of the black list (nb), each block's changes added in list order.
 // Four whole blocks at a time, their sums in four chains: each block's sum keeps its bits, the
 // additions no longer wait for each other. Ends with the loop's barrier.
@@ -807,8 +818,7 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
         length = std::min(count, (block + 1) * kBlock) - block * kBlock;
         return (red ? rc : bc) + block * kBlock + 1;
     };
-#pragma omp for schedule(static)
-    for (int32_t group = 0; group < groups; ++group) {
+    PassFor(0, groups - 1, [&](int32_t group) {
         const int32_t b0 = 4 * group, b1 = std::min(blocks, b0 + 4);
         const float* c[4] = {nullptr, nullptr, nullptr, nullptr};
         int32_t length[4] = {0, 0, 0, 0};
@@ -829,7 +839,7 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
             part[b0 + 1] = s1;
             part[b0 + 2] = s2;
             part[b0 + 3] = s3;
-            continue;
+            return;
         }
         for (int32_t b = b0; b < b1; ++b) {
             double sum = 0.0;
@@ -837,8 +847,48 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
                 sum += static_cast<double>(c[b - b0][q]);
             part[b] = sum;
         }
-    }
+    }, nr + nb, 1);
 }
+
+// The stopping rule of RedBlackIterate, taken after each iteration on its residual: below
+// HeatTolerance of the reference residual (judged on the tail of the changes), on a stall or a
+// run of reversals, or beyond HeatMaxIterations. Every thread that keeps one takes the same
+// decisions from the same residuals.
+struct RedBlackRule {
+    const HeatScalars& s;
+    double rprev;
+    float dprev = 0.0f;
+    int flips = 0;
+    int32_t it = 1;
+    bool ok = false;
+    explicit RedBlackRule(const HeatScalars& scalars) : s(scalars), rprev(scalars.HeatResidualReference) {}
+    // Whether the solve goes on after the iteration whose residual is `res`; `ok` says whether
+    // one that ends met its criterion.
+    bool GoOn(double res) {
+        const double floor = s.HeatResidualFloor;
+        const float d = static_cast<float>(res - rprev);
+        flips = dprev * d < 0.0f ? flips + 1 : 0;
+        // The sweeps' error left is the geometric tail of their changes: res·λ/(1 − λ).
+        const double lambda = it >= 2 && res < rprev ? res / rprev : 0.0;
+        const double tail = lambda > 0.5 ? res * lambda / (1.0 - lambda) : res;
+        if (s.HeatTolerance > tail / s.HeatResidualReference) {
+            ok = true;
+            return false;
+        }
+        // A stall or a run of reversals at the floor is rounding, not a failing solve: the
+        // temperatures are as converged as single precision holds them.
+        const bool stalled = (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5;
+        if (stalled || (it >= 2 && res <= floor && res >= 0.999 * rprev)) {
+            ok = res <= floor;
+            return false;
+        }
+        it += 1;
+        if (it > s.HeatMaxIterations) return false;
+        dprev = d;
+        rprev = res;
+        return true;
+    }
+};
 
 // The implicit iteration: red/black half-sweeps over the colour lists, `node(i, j, k, n)`
 // updating one active node and returning |ΔT|; with `latent`, the latent rule after each pair.
@@ -855,7 +905,9 @@ inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float
 // two whole half-sweeps, so the temperatures keep their bits; the changes are kept per list
 // entry and added in the fixed blocks of the list, in order, and every thread adds the block
 // sums alike, so all take the same decisions and the result has the same bits on any thread
-// count. Lists not in plane order fall back to two work-shared half-sweeps.
+// count. Lists not in plane order fall back to two work-shared half-sweeps. Where the item team
+// takes the solve there is no region: the calling thread takes the decisions and each
+// half-sweep is a loop of planes of its own on the item team.
 //
 // With a Prep whose kPrepared is true, each thread first prepares the entries of its own slab
 // (PreparePlane: what stays fixed over the solve, grouped by kind) and its sweeps run over
@@ -937,35 +989,112 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
         double* nextCost = w.NextPlaneCost.data();
         int32_t iterations = 1;
         bool met = false, diverged = false;
+        using Layout = typename Prep::Layout;
+        // Plane k of one colour list, prepared or node by node; `local` is the caller's copy of
+        // node (a copy per thread keeps its captured values in registers across the stores).
+        const auto plane = [&](const Node& local, const int32_t* li, const int32_t* lj, const int32_t* lk,
+                               const int32_t* starts, const SweepEntry* entries, const int32_t* ends,
+                               const uint8_t* gridPlane, const uint8_t* rows, float* change, int k) {
+            if (!prepared) {
+                SpanChanges(g, local, active, li, lj, lk, change, starts[k], starts[k + 1]);
+                return;
+            }
+            if constexpr (kGridPrep) {
+                if (grid && gridPlane[k] != 0)
+                    GridPlainPlane(g, m.L, prep.inv, cls, rows + static_cast<std::size_t>(k) * rowStride, k,
+                                   gridPlane[k] - 1, starts[k], change, thdt, omega);
+            }
+            const int32_t* end = ends + 3 * k;
+            FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
+            if (end[0] < end[2])
+                CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
+        };
+        const auto redPlane = [&](const Node& local, int k) { plane(local, ri, rj, rk, rs, re, rg, rgp, rrow, rc, k); };
+        const auto blackPlane = [&](const Node& local, int k) {
+            plane(local, bi, bj, bk, bs, be, bg, bgp, brow, bc, k);
+        };
+        // Block b of a colour list that is not in plane order, node by node.
+        const auto redBlock = [&](const Node& local, int32_t b) {
+            SpanChanges(g, local, active, ri, rj, rk, rc, b * kBlock + 1, std::min(nr, (b + 1) * kBlock) + 1);
+        };
+        const auto blackBlock = [&](const Node& local, int32_t b) {
+            SpanChanges(g, local, active, bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
+        };
+        // Plane k of a prepared solve: what stays fixed over the solve, grouped by kind, and
+        // the plane's cost for the next solve's slabs.
+        const auto preparePlane = [&](const Prep& localPrep, int k) {
+            int32_t plain[2] = {0, 0};
+            bool gridPlanes[2] = {false, false};
+            if constexpr (kGridPrep) {
+                if (grid) {
+                    std::fill(cls + g.Node(1, 1, k), cls + g.Node(1, 1, k) + g.IJMAX, uint8_t{kUnlisted});
+                    int parity = 0;
+                    gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], k, thdt, re,
+                                                     rc, rg + 3 * k, cls, rrow + k * rowStride, parity, plain[0]);
+                    rgp[k] = gridPlanes[0] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
+                    gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], k, thdt, be,
+                                                     bc, bg + 3 * k, cls, brow + k * rowStride, parity, plain[1]);
+                    bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
+                }
+            }
+            if (!gridPlanes[0]) PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
+            if (!gridPlanes[1]) PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+            nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k) +
+                          static_cast<double>(plain[0] + plain[1]);
+        };
+        if (RunItemTeam(nr + nb)) {
+            // On the item team: the calling thread takes the decisions, each half-sweep a loop
+            // of planes (or blocks) of its own. A red plane reads only black nodes, which the
+            // black half-sweep of the iteration before wrote, so the temperatures are those of
+            // the slab sweep below, bit for bit.
+            ItemTeam& team = SolverItemTeam();
+            const int planes = kmax - 2;
+            if (prepared)
+                team.Run(planes, [&](int64_t p, int) {
+                    const Prep localPrep = prep;
+                    preparePlane(localPrep, 2 + static_cast<int>(p));
+                });
+            if (latent) LatentNodeList(m, latentNode);
+            const auto clockStart = IterationClock();
+            RedBlackRule rule(s);
+            bool bad = false;
+            for (;;) {
+                if (slabs) {
+                    team.Run(planes, [&](int64_t p, int) {
+                        const Node local = node;
+                        redPlane(local, 2 + static_cast<int>(p));
+                    });
+                    team.Run(planes, [&](int64_t p, int) {
+                        const Node local = node;
+                        blackPlane(local, 2 + static_cast<int>(p));
+                    });
+                } else {
+                    team.Run(br, [&](int64_t b, int) {
+                        const Node local = node;
+                        redBlock(local, static_cast<int32_t>(b));
+                    });
+                    team.Run(bb, [&](int64_t b, int) {
+                        const Node local = node;
+                        blackBlock(local, static_cast<int32_t>(b));
+                    });
+                }
+                ChangeBlockSums(rc, nr, br, bc, nb, part);
+                const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
+                if (!std::isfinite(res)) {
+                    bad = true;
+                    break;
+                }
+                if (latent) LatentNodes(m, latentNode);
+                if (!rule.GoOn(res)) break;
+            }
+            AddIterationTime(clockStart);
+            iterations = rule.it;
+            met = rule.ok;
+            diverged = bad;
+        } else {
 #pragma omp parallel if (RunParallel(nr + nb))
         {
-            // A copy per thread: its captured values stay in registers across the node stores.
             const Node local = node;
-            auto span = [&g, &local, active](const int32_t* li, const int32_t* lj, const int32_t* lk, float* change,
-                                             int32_t a, int32_t b) {
-                SpanChanges(g, local, active, li, lj, lk, change, a, b);
-            };
-            using Layout = typename Prep::Layout;
-            // Plane k of one colour list, prepared or node by node.
-            auto plane = [&](const int32_t* li, const int32_t* lj, const int32_t* lk, const int32_t* starts,
-                             const SweepEntry* entries, const int32_t* ends, const uint8_t* gridPlane,
-                             const uint8_t* rows, float* change, int k) {
-                if (!prepared) {
-                    span(li, lj, lk, change, starts[k], starts[k + 1]);
-                    return;
-                }
-                if constexpr (kGridPrep) {
-                    if (grid && gridPlane[k] != 0)
-                        GridPlainPlane(g, m.L, prep.inv, cls, rows + static_cast<std::size_t>(k) * rowStride, k,
-                                       gridPlane[k] - 1, starts[k], change, thdt, omega);
-                }
-                const int32_t* end = ends + 3 * k;
-                FixedSpan<Layout>(entries + starts[k], entries + end[0], g.Temperature, change, im, ij, thdt, omega);
-                if (end[0] < end[2])
-                    CastSpan<Layout>(m, g, entries + end[0], entries + end[1], entries + end[2], change, thdt, omega);
-            };
-            auto redPlane = [&](int k) { plane(ri, rj, rk, rs, re, rg, rgp, rrow, rc, k); };
-            auto blackPlane = [&](int k) { plane(bi, bj, bk, bs, be, bg, bgp, brow, bc, k); };
             int team = 1, me = 0;
 #ifdef _OPENMP
             team = omp_get_num_threads();
@@ -976,56 +1105,30 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             SlabOf(kmax, team, me, lastCost, k0, k1);
             if (prepared) {
                 const Prep localPrep = prep;
-                for (int k = k0; k <= k1; ++k) {
-                    int32_t plain[2] = {0, 0};
-                    bool gridPlanes[2] = {false, false};
-                    if constexpr (kGridPrep) {
-                        if (grid) {
-                            std::fill(cls + g.Node(1, 1, k), cls + g.Node(1, 1, k) + g.IJMAX, uint8_t{kUnlisted});
-                            int parity = 0;
-                            gridPlanes[0] = PrepareGridPlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], k,
-                                                             thdt, re, rc, rg + 3 * k, cls, rrow + k * rowStride,
-                                                             parity, plain[0]);
-                            rgp[k] = gridPlanes[0] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
-                            gridPlanes[1] = PrepareGridPlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], k,
-                                                             thdt, be, bc, bg + 3 * k, cls, brow + k * rowStride,
-                                                             parity, plain[1]);
-                            bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
-                        }
-                    }
-                    if (!gridPlanes[0])
-                        PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
-                    if (!gridPlanes[1])
-                        PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
-                    nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k) +
-                                  static_cast<double>(plain[0] + plain[1]);
-                }
+                for (int k = k0; k <= k1; ++k)
+                    preparePlane(localPrep, k);
             }
             if (latent) LatentNodeList(m, latentNode);
             const auto clockStart = me == 0 ? IterationClock() : std::chrono::steady_clock::time_point{};
-            double rprev = s.HeatResidualReference;
-            const double floor = s.HeatResidualFloor;
-            float dprev = 0.0f;
-            int flips = 0;
-            int32_t it = 1;
-            bool ok = false, bad = false;
+            RedBlackRule rule(s);
+            bool bad = false;
             for (;;) {
                 if (slabs) {
                     for (int k = k0; k <= k1; ++k) {
-                        redPlane(k);
-                        if (k - 1 > k0) blackPlane(k - 1);
+                        redPlane(local, k);
+                        if (k - 1 > k0) blackPlane(local, k - 1);
                     }
 #pragma omp barrier
-                    if (k1 >= k0) blackPlane(k0);
-                    if (k1 > k0) blackPlane(k1);
+                    if (k1 >= k0) blackPlane(local, k0);
+                    if (k1 > k0) blackPlane(local, k1);
 #pragma omp barrier
                 } else {
 #pragma omp for schedule(static)
                     for (int32_t b = 0; b < br; ++b)
-                        span(ri, rj, rk, rc, b * kBlock + 1, std::min(nr, (b + 1) * kBlock) + 1);
+                        redBlock(local, b);
 #pragma omp for schedule(static)
                     for (int32_t b = 0; b < bb; ++b)
-                        span(bi, bj, bk, bc, b * kBlock + 1, std::min(nb, (b + 1) * kBlock) + 1);
+                        blackBlock(local, b);
                 }
                 ChangeBlockSums(rc, nr, br, bc, nb, part);
                 const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
@@ -1033,41 +1136,23 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                     bad = true;
                     break;
                 }
-                const float d = static_cast<float>(res - rprev);
-                flips = dprev * d < 0.0f ? flips + 1 : 0;
                 // The next sweep rewrites the block sums only after every thread has read them.
                 if (latent) {
                     LatentNodes(m, latentNode);
                 } else {
 #pragma omp barrier
                 }
-                // The sweeps' error left is the geometric tail of their changes: res·λ/(1 − λ).
-                const double lambda = it >= 2 && res < rprev ? res / rprev : 0.0;
-                const double tail = lambda > 0.5 ? res * lambda / (1.0 - lambda) : res;
-                if (s.HeatTolerance > tail / s.HeatResidualReference) {
-                    ok = true;
-                    break;
-                }
-                // A stall or a run of reversals at the floor is rounding, not a failing solve: the
-                // temperatures are as converged as single precision holds them.
-                const bool stalled = (it >= 2 && std::fabs(1.0 - res / rprev) < 0.001) || flips > 5;
-                if (stalled || (it >= 2 && res <= floor && res >= 0.999 * rprev)) {
-                    ok = res <= floor;
-                    break;
-                }
-                it += 1;
-                if (it > s.HeatMaxIterations) break;
-                dprev = d;
-                rprev = res;
+                if (!rule.GoOn(res)) break;
             }
             if (me == 0) AddIterationTime(clockStart);
             // Every thread holds the same outcome.
 #pragma omp single nowait
             {
-                iterations = it;
-                met = ok;
+                iterations = rule.it;
+                met = rule.ok;
                 diverged = bad;
             }
+        }
         }
         if (prepared) std::swap(w.PlaneCost, w.NextPlaneCost);
         s.HeatIterations = iterations;

@@ -241,7 +241,7 @@ void write_filling_event(float* previous, const float* current) {
     const int imax = Out.IMAX, ijmax = Out.IMAX * Out.JMAX;
     const int ncast = Out.NCAST;
     const bool team = RunParallel(ncast);
-    FillParts.Start(BlockCount(ncast, team));
+    FillParts.Start(LoopBlockCount(ncast, team));
     LoopBlocks(ncast, team, [&](int block, int blocks) {
         int32_t lo, hi;
         TeamBlock(ncast, block, blocks, lo, hi);
@@ -323,7 +323,7 @@ void WriteCellEventRecords() {
         SolidVolume.resize(cells);
     }
     const bool team = RunParallel(ncast);
-    const int blockCount = BlockCount(ncast, team);
+    const int blockCount = LoopBlockCount(ncast, team);
     SeqParts.Start(blockCount);
     for (auto& e : EventParts)
         e.Start(blockCount);

@@ -188,21 +188,21 @@ template <class Body> void ParallelFor(int32_t first, int32_t last, bool region,
         body(i);
 }
 
-// The blocks LoopBlocks will make of a loop over `cells` cells: four for each thread of the item
+// The blocks LoopBlocks makes of a loop over `cells` cells: four for each thread of the item
 // team where it takes the loop (so a thread the host has not run leaves little to the others),
 // else one for each thread of a region where `region`, else one.
-inline int BlockCount(int32_t cells, bool region) {
+inline int LoopBlockCount(int32_t cells, bool region) {
     if (RunItemTeam(cells)) return 4 * SolverItemTeam().Threads();
     return region ? std::max(omp_get_max_threads(), 1) : 1;
 }
 
 // body(b, blocks) for the blocks b = 0..blocks-1 of a loop over `cells` cells whose results are
 // kept by block and joined in block order afterwards (TeamBlock gives block b's entries): as many
-// blocks as BlockCount gives, on the item team or in a region of its own (one block a thread),
+// blocks as LoopBlockCount gives, on the item team or in a region of its own (one block a thread),
 // or one on the calling thread.
 template <class Body> void LoopBlocks(int32_t cells, bool region, const Body& body) {
     if (RunItemTeam(cells)) {
-        const int blocks = BlockCount(cells, region);
+        const int blocks = LoopBlockCount(cells, region);
         SolverItemTeam().Run(blocks, [&](int64_t b, int) { body(static_cast<int>(b), blocks); });
         return;
     }

@@ -8,7 +8,8 @@ makedemo fixture:
     times as much); a policy the user set is kept.
   * SharedCores: with TARNOVALIS_SHARED_CORES=1 (loops on the item team, as on cores other work
     shares) a run on four threads writes the same result files, byte for byte, as one without
-    it: a heat run with every loop on a team, and a filling run with no region team.
+    it: a heat run and a solidification run with every loop on a team, and a filling run with no
+    region team.
   * CoreCount: "-core" of 0 or more than the machine's cores ends with exit
     status 0, a run-log line saying how many threads it used, and never more threads in the
     process than the cores it may use (plus the program's own few).
@@ -157,6 +158,8 @@ class SharedCores(unittest.TestCase):
         cases = [
             # Every loop on a team: the coarse heat run's solves go through the item team.
             ("shared_heat", (CELL, "--run-mode", "2"), "0"),
+            # The same for the solidification's red/black solve, on a grid of over 4 k nodes.
+            ("shared_solid", ("10", "--run-mode", "4"), "0"),
             # No region starts a team, as on shared cores for lists under their threshold: the
             # flow's and the filling's lists of a finer filling (over 4 k cells) go through it.
             ("shared_fill", ("4", "--end-filling", "100"), "100000000"),

@@ -166,7 +166,9 @@ void HeatStepLimitKernel(float* h) {
         ItemTeam& team = SolverItemTeam();
         static std::vector<Limits> slots;
         slots.assign(static_cast<std::size_t>(team.Threads()), Limits{});
-        team.Run(kmax - 2, [&](int64_t p, int slot) { planeOf(2 + static_cast<int32_t>(p), slots[static_cast<std::size_t>(slot)]); });
+        team.Run(kmax - 2, [&](int64_t p, int slot) {
+            planeOf(2 + static_cast<int32_t>(p), slots[static_cast<std::size_t>(slot)]);
+        });
         for (const Limits& t : slots)
             merge(t);
     } else {

@@ -163,8 +163,9 @@ struct FaceRows {
 // The faces of the staggered pass, and of the cell-centred pass when it is on, in the order
 // X-, X+, Y-, Y+, Z-, Z+ (an edge node of a later face reads what an earlier one wrote),
 // work-shared by the team of the region it is called in, or by the item team where the region
-// was left out (PassFor; zeroWrites and outlets, six each, shared and zero). The two faces of one axis touch disjoint layers once the axis has five
-// nodes, so they share one loop; the nodes of cell 0 an upper face left out follow it.
+// was left out (PassFor; zeroWrites and outlets, six each, shared and zero). The two faces of
+// one axis touch disjoint layers once the axis has five nodes, so they share one loop; the
+// nodes of cell 0 an upper face left out follow it.
 void AllFaces(bool centredToo, int32_t* zeroWrites, int32_t* outlets) {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const int32_t max[3] = {imax, FieldSizes.JMAX, FieldSizes.KMAX};

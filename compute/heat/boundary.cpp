@@ -94,8 +94,9 @@ inline float GateCapacity(const HeatModel& m, int32_t e, float tAbs, float twoPo
 
 // The box faces in the order X−, X+, Y−, Y+, Z−, Z+ (an edge node of a later face reads what
 // an earlier one wrote), their rows work-shared by the team of the region it is called in, or
-// outside one by the item team where it pays (PassFor; on the calling thread otherwise). Each node writes only its own outer node, its own links
-// and its own source, so the two faces of one axis share one loop once the axis has five nodes.
+// outside one by the item team where it pays (PassFor; on the calling thread otherwise). Each
+// node writes only its own outer node, its own links and its own source, so the two faces of
+// one axis share one loop once the axis has five nodes.
 template <bool PerNode> void BoxFaces(HeatModel& m) {
     if (m.B.Faces == nullptr) return;
     HeatGrid& g = m.G;

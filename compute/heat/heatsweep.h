@@ -438,7 +438,9 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
         plane[2 * k] = sum[0];
         plane[2 * k + 1] = sum[1];
     };
-    const auto rowsOf = [&](int slot) { return w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(slot); };
+    const auto rowsOf = [&](int slot) {
+        return w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(slot);
+    };
     if (RunItemTeam(g.NGRID)) {
         // The item team's slots number its threads as the region's do.
         SolverItemTeam().Run(kmax - 2, [&](int64_t p, int slot) {
@@ -806,10 +808,11 @@ inline void SlabOf(int kmax, int team, int me, const double* cost, int& k0, int&
     k1 = bound(me + 1) - 1;
 }
 
-// Work-shared (or on the item team, PassFor): part[b] = the sum of the changes of block b, the br blocks of the red list (nr
-// entries) and then those of the black list (nb), each block's changes added in list order.
-// Four whole blocks at a time, their sums in four chains: each block's sum keeps its bits, the
-// additions no longer wait for each other. Ends with the loop's barrier.
+// Work-shared (or on the item team, PassFor): part[b] = the sum of the changes of block b, the
+// br blocks of the red list (nr entries) and then those of the black list (nb), each block's
+// changes added in list order. Four whole blocks at a time, their sums in four chains: each
+// block's sum keeps its bits, the additions no longer wait for each other. Ends with the loop's
+// barrier.
 inline void ChangeBlockSums(const float* rc, int32_t nr, int32_t br, const float* bc, int32_t nb, double* part) {
     const int32_t blocks = br + BlockCount(nb), groups = (blocks + 3) / 4;
     auto span = [=](int32_t b, int32_t& length) {
@@ -1037,8 +1040,10 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                     bgp[k] = gridPlanes[1] ? static_cast<uint8_t>(1 + parity) : uint8_t{0};
                 }
             }
-            if (!gridPlanes[0]) PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
-            if (!gridPlanes[1]) PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
+            if (!gridPlanes[0])
+                PreparePlane(g, localPrep, active, ri, rj, rk, rs[k], rs[k + 1], thdt, re, rc, rg + 3 * k);
+            if (!gridPlanes[1])
+                PreparePlane(g, localPrep, active, bi, bj, bk, bs[k], bs[k + 1], thdt, be, bc, bg + 3 * k);
             nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k) +
                           static_cast<double>(plain[0] + plain[1]);
         };

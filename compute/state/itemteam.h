@@ -5,8 +5,8 @@
 #include "compute/state/teamsize.h"
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -178,7 +178,8 @@ inline void PassCopy(float* to, const float* from, std::size_t count) {
 // body(i) for i = first..last, each its own, in a loop of its own: on the item team where it
 // pays (RunItemTeam), else in a region of its own where `region` says a team pays, as a static
 // schedule deals it.
-template <class Body> void ParallelFor(int32_t first, int32_t last, bool region, const Body& body, int32_t piece = 256) {
+template <class Body>
+void ParallelFor(int32_t first, int32_t last, bool region, const Body& body, int32_t piece = 256) {
     if (RunItemTeam(last - first + 1)) {
         PassFor(first, last, body, -1, piece);
         return;

@@ -294,8 +294,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
     {
         Assemble(comp, phi, phi0, feed, how);
         PhiPreBound(comp);
-#pragma omp for schedule(static) nowait
-        for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = phi[c];
+        PassFor<false>(0, ncell, [&](int32_t c) { WorkField[c] = phi[c]; }, -1, 4096);
         // Initial residual (and the diagonal turned into its inverse), gathering the entries:
         // entry l - 1 of fluid cell l, its residual returned.
         const auto gather = [&](int32_t l) {
@@ -394,8 +393,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
         // sides along the axis takes the mean of those two face velocities.
         if (!stop) {
             const float* last = buffer[from];
-#pragma omp for schedule(static)
-            for (int32_t l = 0; l < nfluid; ++l) {
+            PassFor(0, nfluid - 1, [&](int32_t l) {
                 const Entry& e = entries[l];
                 const int32_t P = e.cell;
                 float v = last[P];
@@ -405,7 +403,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
                     if (plus && minus) v = (vel[Wc] + vel[P]) / 2.0f;
                 }
                 phi[P] = v;
-            }
+            });
         }
     }
 }

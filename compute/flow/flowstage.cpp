@@ -119,12 +119,13 @@ void StaggeredStage() {
 }
 
 // The cell-centred stage's passes before its momentum solves, in two parts around the surface
-// tension; every thread of a region calls them (the calling thread alone outside one).
+// tension; every thread of a region calls them (the calling thread alone outside one, handing
+// their loops to the item team where it runs).
 // The saved cell-centred velocities and the properties of the cells short of melt.
 void SaveAndProperties(bool properties, size_t cells) {
-    TeamCopy(CellCenterSavedU, CellCenterU, cells);
-    TeamCopy(CellCenterSavedV, CellCenterV, cells);
-    TeamCopy(CellCenterSavedW, CellCenterW, cells);
+    PassCopy(CellCenterSavedU, CellCenterU, cells);
+    PassCopy(CellCenterSavedV, CellCenterV, cells);
+    PassCopy(CellCenterSavedW, CellCenterW, cells);
     // SetPropV touches none of the copied fields; the barrier ending it ends the copies too.
     if (properties) SetPropVTeam();
     else {
@@ -137,16 +138,16 @@ void ViscosityAndWalls(size_t cells) {
     // SlipWall reads neither viscosity: no barrier before it.
     if (FlowStage.TurbulenceOn == 1) {
         const int32_t ncell = FieldSizes.NCELL;
-#pragma omp for schedule(static) nowait
-        for (int32_t c = 0; c <= ncell; ++c)
+        PassFor<false>(0, ncell, [&](int32_t c) {
             EffectiveViscosity[c] = CellState[c] < 0 ? 0.0f : Viscosity[c] + TurbulentViscosity[c];
+        }, -1, 4096);
     } else if (EffectiveViscosity != Viscosity) {
-        TeamCopy(EffectiveViscosity, Viscosity, cells);
+        PassCopy(EffectiveViscosity, Viscosity, cells);
     }
     SlipWallTeam();
-    TeamCopy(VelocityUOld, VelocityU, cells);
-    TeamCopy(VelocityVOld, VelocityV, cells);
-    TeamCopy(VelocityWOld, VelocityW, cells);
+    PassCopy(VelocityUOld, VelocityU, cells);
+    PassCopy(VelocityVOld, VelocityV, cells);
+    PassCopy(VelocityWOld, VelocityW, cells);
 }
 
 // The longest list those passes share among a team.

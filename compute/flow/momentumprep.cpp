@@ -1,6 +1,7 @@
 // Property and velocity preparation before a momentum predictor.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
@@ -24,7 +25,7 @@ inline void ZeroFaces(int32_t c, int32_t ijk, int32_t imax, int32_t ijmax) {
 }  // namespace
 
 void SetPropV() {
-#pragma omp parallel if (RunParallel(FlowLists.NCASTCELL))
+#pragma omp parallel if (RunRegion(FlowLists.NCASTCELL))
     SetPropVTeam();
 }
 
@@ -32,11 +33,10 @@ void SetPropVTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     const float fe = EmptyFractionLimit;
     const int32_t n = FlowLists.NCASTCELL;
-#pragma omp for schedule(static)
-    for (int32_t l = 1; l <= n; ++l) {
+    PassFor(1, n, [&](int32_t l) {
         const int32_t ijk = CastCellListI[l] + imax * (CastCellListJ[l] - 1) + ijmax * (CastCellListK[l] - 1);
         const int32_t c = GridToCell[ijk];
-        if (FluidFraction[c] >= fe) continue;
+        if (FluidFraction[c] >= fe) return;
         const int32_t nodes[6] = {ijk - 1, ijk + 1, ijk - imax, ijk + imax, ijk - ijmax, ijk + ijmax};
         const float area[6] = {AreaFractionX[GridToCell[ijk - 1]], AreaFractionX[c],
                                AreaFractionY[GridToCell[ijk - imax]], AreaFractionY[c],
@@ -55,11 +55,11 @@ void SetPropVTeam() {
             Viscosity[c] = mu / static_cast<float>(m);
             Density[ijk] = rho / static_cast<float>(m);
         }
-    }
+    });
 }
 
 void SlipWall() {
-#pragma omp parallel if (RunParallel(std::max(FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount)))
+#pragma omp parallel if (RunRegion(std::max(FlowSet.Filled == 1 ? FlowLists.CastCellCount : 0, FlowLists.WallCellCount)))
     SlipWallTeam();
 }
 
@@ -68,23 +68,21 @@ void SlipWallTeam() {
     const float fe = EmptyFractionLimit, beta = FlowSet.SlipFactor;
     if (FlowSet.Filled == 1) {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        PassFor(1, n, [&](int32_t l) {
             const int32_t ijk = CastCellI[l] + imax * (CastCellJ[l] - 1) + ijmax * (CastCellK[l] - 1);
             const int32_t c = GridToCell[ijk];
             if (FluidFraction[c] < fe) ZeroFaces(c, ijk, imax, ijmax);
-        }
+        });
     }
     const int32_t nw = FlowLists.WallCellCount;
     // All wall faces are zeroed before any tangential value is set, so the result does not
     // depend on the order of the wall cells.
-#pragma omp for schedule(static)
-    for (int32_t l = 1; l <= nw; ++l) {
+    PassFor(1, nw, [&](int32_t l) {
         const int32_t ijk = WallCellI[l] + imax * (WallCellJ[l] - 1) + ijmax * (WallCellK[l] - 1);
         const int32_t e = EntityOfNode[ijk];
-        if (EntityType[e] == 16 || e == FlowSet.PlungerEntity) continue;
+        if (EntityType[e] == 16 || e == FlowSet.PlungerEntity) return;
         ZeroFaces(GridToCell[ijk], ijk, imax, ijmax);
-    }
+    });
     // The face and the cell-centred tangential values in one pass over the wall cells: the two
     // touch different arrays and neither reads the other's, so each array sees the same
     // operations in the same order as in two passes.
@@ -93,12 +91,11 @@ void SlipWallTeam() {
     const bool centred = FlowSet.CellCenteredSolver == 1;
     const float* width[3] = {CellWidthX, CellWidthY, CellWidthZ};
     const int32_t stride[3] = {1, imax, ijmax};
-#pragma omp for schedule(static)
-    for (int32_t l = 1; l <= nw; ++l) {
+    PassFor(1, nw, [&](int32_t l) {
         const int32_t idx[3] = {WallCellI[l], WallCellJ[l], WallCellK[l]};
         const int32_t ijk = idx[0] + imax * (idx[1] - 1) + ijmax * (idx[2] - 1);
         const int32_t e = EntityOfNode[ijk];
-        if (EntityType[e] == 16) continue;
+        if (EntityType[e] == 16) return;
         const int32_t c = GridToCell[ijk];
         const bool closedPlus[3] = {CellState[GridToCell[ijk + 1]] < 0, CellState[GridToCell[ijk + imax]] < 0,
                                     CellState[GridToCell[ijk + ijmax]] < 0};
@@ -113,7 +110,7 @@ void SlipWallTeam() {
                 if (centred) cc[t][c] = beta * cc[t][q] * scale;
             }
         }
-    }
+    });
 }
 
 }  // namespace tn::compute

@@ -9,6 +9,7 @@
 #include "compute/app/solverthread.h"
 #include "compute/output/projectfile.h"
 #include "compute/state/runfault.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/solverstate.h"
 #include "compute/state/teamsize.h"
 #include "platform/base/fileio.h"
@@ -105,8 +106,7 @@ void PrepareTurbulenceStep() {
     const RunFieldViews& f = RunFields;
     const int32_t n = f.NCELL;
     const float lo = EmptyFractionLimit;
-#pragma omp parallel for schedule(static) if (n >= 4096)
-    for (int32_t m = 0; m <= n; ++m) {
+    ParallelFor(0, n, n >= 4096, [&](int32_t m) {
         f.TurbKPrev[m] = f.TurbK[m];
         f.TurbEpsPrev[m] = f.TurbEps[m];
         if (f.FluidFraction[m] < lo) {
@@ -116,7 +116,7 @@ void PrepareTurbulenceStep() {
             f.TurbEpsPrev[m] = 1e-6f;
             f.EddyViscosity[m] = 1e-6f;
         }
-    }
+    }, 4096);
 }
 
 void StoreTurbulenceConstants(int model) {

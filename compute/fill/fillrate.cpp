@@ -4,6 +4,7 @@
 #include "compute/fill/gatecells.h"
 #include "compute/flow/flowfields.h"
 #include "compute/state/fieldstore.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/solverstate.h"
 #include "compute/state/teamsize.h"
 

@@ -2,6 +2,7 @@
 // axes are exact and cheap to test.
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
+#include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"
@@ -27,21 +28,19 @@ void ResetFlags() {
     const bool obstacle = FlowSet.SolidCellObstacle == 1;
     if (obstacle) {
         const int32_t n = FlowLists.NCASTCELL;
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        PassFor(1, n, [&](int32_t l) {
             const int32_t ijk = NodeOf(CastCellListI[l], CastCellListJ[l], CastCellListK[l], imax, ijmax);
-            if (EntityMaterial[EntityOfNode[ijk]] != 1) continue;
+            if (EntityMaterial[EntityOfNode[ijk]] != 1) return;
             const int32_t c = GridToCell[ijk];
             flag[c] = F[c] >= fe ? 0 : 8;
-        }
+        });
     } else {
         const int32_t n = FlowLists.CastCellCount;
-#pragma omp for schedule(static)
-        for (int32_t l = 1; l <= n; ++l) {
+        PassFor(1, n, [&](int32_t l) {
             const int32_t c = GridToCell[NodeOf(CastCellI[l], CastCellJ[l], CastCellK[l], imax, ijmax)];
-            if (CellState[c] < 0) continue;
+            if (CellState[c] < 0) return;
             flag[c] = F[c] >= fe ? 0 : 8;
-        }
+        });
     }
 }
 
@@ -52,8 +51,7 @@ void ClassifyPartialCells() {
     const float* F = FluidFraction;
     int8_t* flag = SurfaceFlag;
     const int32_t np = FlowLists.PartialCellCount;
-#pragma omp for schedule(static)
-    for (int32_t l = 1; l <= np; ++l) {
+    PassFor(1, np, [&](int32_t l) {
         const int32_t ijk = NodeOf(PartialCellI[l], PartialCellJ[l], PartialCellK[l], imax, ijmax);
         const int32_t p = GridToCell[ijk];
         // W, E, S, N, B, T
@@ -71,7 +69,7 @@ void ClassifyPartialCells() {
         }
         if (!anyEmpty) {
             flag[p] = 7;
-            continue;
+            return;
         }
         int64_t v[6];
         if (fullCount == 1) {
@@ -98,7 +96,7 @@ void ClassifyPartialCells() {
             }
             if (tied) {
                 flag[p] = 7;
-                continue;
+                return;
             }
             int64_t mx = v[0], sum = 0;
             for (int d = 0; d < 6; ++d) {
@@ -117,17 +115,18 @@ void ClassifyPartialCells() {
         for (int d = 1; d < 6; ++d)
             if (v[d] > v[best]) best = d;
         flag[p] = static_cast<int8_t>(best + 1);
-    }
+    }, np * kSurfaceCellWeight);
 }
 
 }  // namespace
 
 void PetaCal() {
-    // One region for both passes where both are on a team; the partial cells are classified
-    // after every cast cell's flag is reset (the barrier ending the first loop).
+    // One region for both passes where both are on a team (none where the item team takes
+    // their loops); the partial cells are classified after every cast cell's flag is reset
+    // (the barrier ending the first loop).
     const bool obstacle = FlowSet.SolidCellObstacle == 1;
-    const bool team[2] = {RunParallel(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount),
-                          RunParallelSurface(FlowLists.PartialCellCount)};
+    const bool team[2] = {RunRegion(obstacle ? FlowLists.NCASTCELL : FlowLists.CastCellCount),
+                          RunRegion(FlowLists.PartialCellCount * kSurfaceCellWeight)};
     RunPasses(team, 2, [](int pass) { pass == 0 ? ResetFlags() : ClassifyPartialCells(); });
 }
 

@@ -211,4 +211,91 @@ template <class Body> void LoopBlocks(int32_t cells, bool region, const Body& bo
     body(omp_get_thread_num(), omp_get_num_threads());
 }
 
+// The entries e of 1..n with keep(e), handed to put(slot, e) with slots 1, 2, ... in list order,
+// on the item team where it takes the loop, else on a team where RunParallel(n) passes: each
+// thread (or item) counts the kept entries of its block (TeamBlock), then puts them after those
+// of the blocks before it, so the slots are the one thread's on any thread count. keep is
+// called twice per entry on a team. `counts` is scratch kept by the caller between calls.
+// Returns the number kept.
+template <class Keep, class Put>
+int32_t TeamCompact(int32_t n, std::vector<int32_t>& counts, const Keep& keep, const Put& put) {
+    if (RunItemTeam(n)) {
+        // Two loops on the item team: the blocks' counts, then their entries after those of the
+        // blocks before them.
+        const int blocks = LoopBlockCount(n, true);
+        if (counts.size() < static_cast<std::size_t>(blocks) + 1) counts.resize(static_cast<std::size_t>(blocks) + 1);
+        int32_t* count = counts.data();
+        ItemTeam& team = SolverItemTeam();
+        team.Run(blocks, [&](int64_t b, int) {
+            int32_t lo, hi, mine = 0;
+            TeamBlock(n, static_cast<int>(b), blocks, lo, hi);
+            for (int32_t e = lo; e <= hi; ++e)
+                mine += keep(e) ? 1 : 0;
+            count[b + 1] = mine;
+        });
+        int32_t total = 0;
+        for (int b = 1; b <= blocks; ++b) {
+            const int32_t mine = count[b];
+            count[b] = total;
+            total += mine;
+        }
+        team.Run(blocks, [&](int64_t b, int) {
+            int32_t lo, hi, at = count[b + 1];
+            TeamBlock(n, static_cast<int>(b), blocks, lo, hi);
+            for (int32_t e = lo; e <= hi; ++e)
+                if (keep(e)) put(++at, e);
+        });
+        return total;
+    }
+    if (!RunParallel(n)) {
+        int32_t kept = 0;
+        for (int32_t e = 1; e <= n; ++e)
+            if (keep(e)) put(++kept, e);
+        return kept;
+    }
+    const std::size_t threads = static_cast<std::size_t>(std::max(omp_get_max_threads(), 1));
+    if (counts.size() < threads + 1) counts.resize(threads + 1);
+    int32_t* count = counts.data();
+    int32_t total = 0;
+#pragma omp parallel
+    {
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        int32_t lo, hi;
+        TeamBlock(n, t, nt, lo, hi);
+        int32_t mine = 0;
+        for (int32_t e = lo; e <= hi; ++e)
+            mine += keep(e) ? 1 : 0;
+        count[t + 1] = mine;
+#pragma omp barrier
+        int32_t at = 0;
+        for (int q = 1; q <= t; ++q)
+            at += count[q];
+        for (int32_t e = lo; e <= hi; ++e)
+            if (keep(e)) put(++at, e);
+        if (t == nt - 1) total = at;
+    }
+    return total;
+}
+
+// Scratch of TeamListSum, kept by the caller between calls.
+struct ListSumScratch {
+    std::vector<float> value;
+    std::vector<int32_t> counts; // per block, for TeamCompact
+};
+
+// The single-precision sum of value(e) over the entries e of 1..n with keep(e), added in list
+// order on the calling thread (so its bits are the one thread's), the values gathered on the
+// team by TeamCompact; `kept` takes their number.
+template <class Keep, class Value>
+float TeamListSum(int32_t n, ListSumScratch& s, const Keep& keep, const Value& value, int32_t& kept) {
+    const std::size_t need = static_cast<std::size_t>(std::max(n, 0)) + 1;
+    if (s.value.size() < need) s.value.resize(need);
+    float* v = s.value.data();
+    kept = TeamCompact(n, s.counts, keep, [&value, v](int32_t at, int32_t e) { v[at] = value(e); });
+    float sum = 0.0f;
+    for (int32_t at = 1; at <= kept; ++at)
+        sum += v[at];
+    return sum;
+}
+
 } // namespace tn::compute

@@ -1,7 +1,7 @@
 // ComputeTimeStep: the next step is the smallest of the convective, viscous, start, gravity,
 // time-weight, gate-table, static-gate, growth, heat, stalk and directional-solidification
 // limits (CGS units). Two parallel kernels make the passes over the cells; their maxima and
-// minima are merged under a critical section, so 1 and N threads give the same step.
+// minima are merged per thread afterwards (ReduceFor), so 1 and N threads give the same step.
 #include "compute/app/runloops.h"
 
 #include "compute/state/itemteam.h"
@@ -96,29 +96,7 @@ void FlowStepLimitKernel(float r[3], float* viscous) {
         *viscous = std::min(*viscous, t.vis);
         firstBad = std::min(firstBad, t.bad);
     };
-    if (count >= kParallelFrom && RunItemTeam(count)) {
-        ItemTeam& team = SolverItemTeam();
-        static std::vector<Limits> slots;
-        slots.assign(static_cast<std::size_t>(team.Threads()), Limits{});
-        constexpr int32_t kPiece = 256;
-        team.Run((count + kPiece - 1) / kPiece, [&](int64_t q, int slot) {
-            const int32_t first = 1 + static_cast<int32_t>(q) * kPiece, last = std::min(count, first + kPiece - 1);
-            for (int32_t c = first; c <= last; ++c)
-                visit(c, slots[static_cast<std::size_t>(slot)]);
-        });
-        for (const Limits& t : slots)
-            merge(t);
-    } else {
-#pragma omp parallel if (count >= kParallelFrom)
-        {
-            Limits t;
-#pragma omp for schedule(static) nowait
-            for (int32_t c = 1; c <= count; ++c)
-                visit(c, t);
-#pragma omp critical(tn_flow_step_limit)
-            merge(t);
-        }
-    }
+    ReduceFor<Limits>(1, count, 256, count, count >= kParallelFrom, visit, merge);
     if (firstBad == INT32_MAX) return;
     const int32_t i = f.OpenI[firstBad], j = f.OpenJ[firstBad], k = f.OpenK[firstBad];
     const int32_t node = i + imax * (j - 1) + ijmax * (k - 1);
@@ -162,26 +140,7 @@ void HeatStepLimitKernel(float* h) {
         *h = std::min(*h, t.h);
         firstBad = std::min(firstBad, t.bad);
     };
-    if (f.NGRID >= kParallelFrom && RunItemTeam(f.NGRID)) {
-        ItemTeam& team = SolverItemTeam();
-        static std::vector<Limits> slots;
-        slots.assign(static_cast<std::size_t>(team.Threads()), Limits{});
-        team.Run(kmax - 2, [&](int64_t p, int slot) {
-            planeOf(2 + static_cast<int32_t>(p), slots[static_cast<std::size_t>(slot)]);
-        });
-        for (const Limits& t : slots)
-            merge(t);
-    } else {
-#pragma omp parallel if (f.NGRID >= kParallelFrom)
-        {
-            Limits t;
-#pragma omp for schedule(static) nowait
-            for (int32_t k = 2; k <= kmax - 1; ++k)
-                planeOf(k, t);
-#pragma omp critical(tn_heat_step_limit)
-            merge(t);
-        }
-    }
+    ReduceFor<Limits>(2, kmax - 1, 1, f.NGRID, f.NGRID >= kParallelFrom, planeOf, merge);
     if (firstBad == INT32_MAX) return;
     const int32_t k = (firstBad - 1) / ijmax + 1, j = (firstBad - 1 - (k - 1) * ijmax) / imax + 1;
     throw RunDiverged("heat-conduction time-step limit", firstBad - (j - 1) * imax - (k - 1) * ijmax, j, k);

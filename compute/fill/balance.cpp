@@ -9,7 +9,6 @@
 #include "compute/state/teamsize.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace tn::compute {
@@ -263,22 +262,14 @@ void UpdateMeltVolumeBalance() {
             meltOf[q] = F[c] * vol[c];
             return F[c] < FFULL;
         };
-        if (RunItemTeam(count)) {
-            constexpr int32_t kPiece = 1024;
-            std::atomic<bool> any{false};
-            SolverItemTeam().Run((count + kPiece - 1) / kPiece, [&](int64_t p, int) {
-                const int32_t lo = static_cast<int32_t>(p) * kPiece, hi = std::min(count, lo + kPiece);
-                bool mine = false;
-                for (int32_t q = lo; q < hi; ++q)
-                    mine = gather(q) || mine;
-                if (mine) any.store(true, std::memory_order_relaxed);
-            });
-            notFull = any.load();
-        } else {
-#pragma omp parallel for schedule(static) reduction(|| : notFull) if (RunParallel(count))
-            for (int32_t q = 0; q < count; ++q)
-                notFull = gather(q) || notFull;
-        }
+        // Whether any cell is short of melt, per thread.
+        struct alignas(64) Short {
+            bool any = false;
+        };
+        ReduceFor<Short>(
+            0, count - 1, 1024, count, RunParallel(count),
+            [&](int32_t q, Short& t) { t.any = gather(q) || t.any; },
+            [&](const Short& t) { notFull = notFull || t.any; });
         float melt = 0.0f;
         for (int32_t q = 0; q < count; ++q)
             melt += meltOf[q];

@@ -259,14 +259,14 @@ void Mark(bool strict) {
     WorkField[0] = 0.0f;
 }
 
-// Which entries of the cast list join the fluid list, and each thread's count of them: kept
+// Which entries of the cast list join the fluid list, and each block's count of them: kept
 // between steps.
 std::vector<uint8_t> gFluidKeep;
 std::vector<int32_t> gFluidCount;
 
 // Chkfield steps 3 and 4: empty cast cells reset, wet flags, the fluid and border lists. Each
-// cell's resets are its own, so the team shares the cast list in contiguous blocks; each
-// thread then writes its block's fluid cells after those of the blocks before it, which keeps
+// cell's resets are its own, so the cast list is taken in contiguous blocks (CompactByBlocks);
+// each block's fluid cells are then written after those of the blocks before it, which keeps
 // the list in cast-list order.
 void RebuildFluidLists() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -274,12 +274,7 @@ void RebuildFluidLists() {
     const int runMode = FlowSet.AnalysisRunMode;
     const int32_t ncast = FlowLists.NCASTCELL;
     if (int32_t(gFluidKeep.size()) < ncast + 1) gFluidKeep.resize(std::size_t(ncast) + 1);
-    const bool team = RunParallel(ncast);
-    const std::size_t blocks = static_cast<std::size_t>(LoopBlockCount(ncast, team));
-    if (gFluidCount.size() < blocks + 1) gFluidCount.resize(blocks + 1);
     uint8_t* keep = gFluidKeep.data();
-    int32_t* count = gFluidCount.data();
-    int32_t nfluid = 0;
     // Entries lo..hi: the resets, and whether each joins the fluid list; returns how many join.
     const auto scan = [&](int32_t lo, int32_t hi) {
         int32_t kept = 0;
@@ -323,41 +318,7 @@ void RebuildFluidLists() {
             FluidCellK[at] = CastCellListK[l];
         }
     };
-    if (RunItemTeam(ncast)) {
-        // Two loops on the item team: the blocks' counts, then their entries after those of the
-        // blocks before them.
-        const int nb = static_cast<int>(blocks);
-        ItemTeam& items = SolverItemTeam();
-        items.Run(nb, [&](int64_t b, int) {
-            int32_t lo, hi;
-            TeamBlock(ncast, static_cast<int>(b), nb, lo, hi);
-            count[b] = scan(lo, hi);
-        });
-        for (int b = 0; b < nb; ++b) {
-            const int32_t mine = count[b];
-            count[b] = nfluid;
-            nfluid += mine;
-        }
-        items.Run(nb, [&](int64_t b, int) {
-            int32_t lo, hi;
-            TeamBlock(ncast, static_cast<int>(b), nb, lo, hi);
-            write(lo, hi, count[b]);
-        });
-    } else {
-#pragma omp parallel if (team)
-        {
-            const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-            int32_t lo, hi;
-            TeamBlock(ncast, t, nt, lo, hi);
-            count[t] = scan(lo, hi);
-#pragma omp barrier
-            int32_t at = 0;
-            for (int u = 0; u < t; ++u) at += count[u];
-            write(lo, hi, at);
-#pragma omp single
-            for (int u = 0; u < nt; ++u) nfluid += count[u];
-        }
-    }
+    const int32_t nfluid = CompactByBlocks(ncast, gFluidCount, scan, write);
     FlowLists.FluidCellCount = nfluid;
     if (FlowSet.SolidCellObstacle != 1) return;
     int32_t nborder = 0;

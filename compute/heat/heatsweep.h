@@ -1047,6 +1047,24 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             nextCost[k] = PlaneCost(rs[k], rg + 3 * k) + PlaneCost(bs[k], bg + 3 * k) +
                           static_cast<double>(plain[0] + plain[1]);
         };
+        // After an iteration's half-sweeps: the residual from the block sums, the latent rule, and
+        // whether the solve goes on (`bad` where the residual is not a number). In a region every
+        // thread calls it and takes the same decision.
+        const auto endOfIteration = [&](RedBlackRule& rule, bool& bad) {
+            ChangeBlockSums(rc, nr, br, bc, nb, part);
+            const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
+            if (!std::isfinite(res)) {
+                bad = true;
+                return false;
+            }
+            // The next sweep rewrites the block sums only after every thread has read them.
+            if (latent) {
+                LatentNodes(m, latentNode);
+            } else {
+#pragma omp barrier
+            }
+            return rule.GoOn(res);
+        };
         if (RunItemTeam(nr + nb)) {
             // On the item team: the calling thread takes the decisions, each half-sweep a loop
             // of planes (or blocks) of its own. A red plane reads only black nodes, which the
@@ -1083,14 +1101,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                         blackBlock(local, static_cast<int32_t>(b));
                     });
                 }
-                ChangeBlockSums(rc, nr, br, bc, nb, part);
-                const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
-                if (!std::isfinite(res)) {
-                    bad = true;
-                    break;
-                }
-                if (latent) LatentNodes(m, latentNode);
-                if (!rule.GoOn(res)) break;
+                if (!endOfIteration(rule, bad)) break;
             }
             AddIterationTime(clockStart);
             iterations = rule.it;
@@ -1135,19 +1146,7 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
                     for (int32_t b = 0; b < bb; ++b)
                         blackBlock(local, b);
                 }
-                ChangeBlockSums(rc, nr, br, bc, nb, part);
-                const double res = AddBlocks(part, br) + AddBlocks(part + br, bb);
-                if (!std::isfinite(res)) {
-                    bad = true;
-                    break;
-                }
-                // The next sweep rewrites the block sums only after every thread has read them.
-                if (latent) {
-                    LatentNodes(m, latentNode);
-                } else {
-#pragma omp barrier
-                }
-                if (!rule.GoOn(res)) break;
+                if (!endOfIteration(rule, bad)) break;
             }
             if (me == 0) AddIterationTime(clockStart);
             // Every thread holds the same outcome.

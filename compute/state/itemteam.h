@@ -189,6 +189,38 @@ void ParallelFor(int32_t first, int32_t last, bool region, const Body& body, int
         body(i);
 }
 
+// body(i, acc) for i = first..last with an accumulator T per thread, then merge(acc) for each
+// thread's, one at a time: on the item team in pieces of `piece` where `cells` pays (one
+// accumulator per slot), else in a region of its own where `region`, as a static schedule deals
+// it. Only for reductions whose result does not depend on how the items are grouped (maxima,
+// minima, the least index).
+template <class T, class Body, class Merge>
+void ReduceFor(int32_t first, int32_t last, int32_t piece, int32_t cells, bool region, const Body& body,
+               const Merge& merge) {
+    if (RunItemTeam(cells)) {
+        ItemTeam& team = SolverItemTeam();
+        static std::vector<T> slots;
+        slots.assign(static_cast<std::size_t>(team.Threads()), T{});
+        team.Run((static_cast<int64_t>(last) - first + piece) / piece, [&](int64_t q, int slot) {
+            const int32_t lo = first + static_cast<int32_t>(q) * piece, hi = std::min(last, lo + piece - 1);
+            for (int32_t i = lo; i <= hi; ++i)
+                body(i, slots[static_cast<std::size_t>(slot)]);
+        });
+        for (const T& acc : slots)
+            merge(acc);
+        return;
+    }
+#pragma omp parallel if (region)
+    {
+        T acc{};
+#pragma omp for schedule(static) nowait
+        for (int32_t i = first; i <= last; ++i)
+            body(i, acc);
+#pragma omp critical(tn_reduce_for)
+        merge(acc);
+    }
+}
+
 // The blocks LoopBlocks makes of a loop over `cells` cells: four for each thread of the item
 // team where it takes the loop (so a thread the host has not run leaves little to the others),
 // else one for each thread of a region where `region`, else one.
@@ -211,70 +243,79 @@ template <class Body> void LoopBlocks(int32_t cells, bool region, const Body& bo
     body(omp_get_thread_num(), omp_get_num_threads());
 }
 
-// The entries e of 1..n with keep(e), handed to put(slot, e) with slots 1, 2, ... in list order,
-// on the item team where it takes the loop, else on a team where RunParallel(n) passes: each
-// thread (or item) counts the kept entries of its block (TeamBlock), then puts them after those
-// of the blocks before it, so the slots are the one thread's on any thread count. keep is
-// called twice per entry on a team. `counts` is scratch kept by the caller between calls.
-// Returns the number kept.
-template <class Keep, class Put>
-int32_t TeamCompact(int32_t n, std::vector<int32_t>& counts, const Keep& keep, const Put& put) {
+// A list compaction in contiguous blocks of the entries 1..n that keeps list order, on the item
+// team where it takes the loop (four blocks a thread), else on a team where RunParallel(n)
+// passes (a block a thread), else in one block on the calling thread: count(lo, hi) returns how
+// many of entries lo..hi are kept, then write(lo, hi, at) puts them in slots at + 1, ... after
+// those of the blocks before. `counts` is scratch kept by the caller between calls. Returns the
+// number kept.
+template <class Count, class Write>
+int32_t CompactByBlocks(int32_t n, std::vector<int32_t>& counts, const Count& count, const Write& write) {
+    const bool region = RunParallel(n);
+    const int room = LoopBlockCount(n, region);
+    if (counts.size() < static_cast<std::size_t>(room) + 1) counts.resize(static_cast<std::size_t>(room) + 1);
+    int32_t* kept = counts.data();
+    int32_t total = 0;
     if (RunItemTeam(n)) {
-        // Two loops on the item team: the blocks' counts, then their entries after those of the
-        // blocks before them.
-        const int blocks = LoopBlockCount(n, true);
-        if (counts.size() < static_cast<std::size_t>(blocks) + 1) counts.resize(static_cast<std::size_t>(blocks) + 1);
-        int32_t* count = counts.data();
+        // Two loops on the item team, the blocks' starts added up between them.
         ItemTeam& team = SolverItemTeam();
-        team.Run(blocks, [&](int64_t b, int) {
-            int32_t lo, hi, mine = 0;
-            TeamBlock(n, static_cast<int>(b), blocks, lo, hi);
-            for (int32_t e = lo; e <= hi; ++e)
-                mine += keep(e) ? 1 : 0;
-            count[b + 1] = mine;
+        team.Run(room, [&](int64_t b, int) {
+            int32_t lo, hi;
+            TeamBlock(n, static_cast<int>(b), room, lo, hi);
+            kept[b] = count(lo, hi);
         });
-        int32_t total = 0;
-        for (int b = 1; b <= blocks; ++b) {
-            const int32_t mine = count[b];
-            count[b] = total;
+        for (int b = 0; b < room; ++b) {
+            const int32_t mine = kept[b];
+            kept[b] = total;
             total += mine;
         }
-        team.Run(blocks, [&](int64_t b, int) {
-            int32_t lo, hi, at = count[b + 1];
-            TeamBlock(n, static_cast<int>(b), blocks, lo, hi);
-            for (int32_t e = lo; e <= hi; ++e)
-                if (keep(e)) put(++at, e);
+        team.Run(room, [&](int64_t b, int) {
+            int32_t lo, hi;
+            TeamBlock(n, static_cast<int>(b), room, lo, hi);
+            write(lo, hi, kept[b]);
         });
         return total;
     }
-    if (!RunParallel(n)) {
+#pragma omp parallel if (region)
+    {
+        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
+        int32_t lo, hi;
+        TeamBlock(n, t, nt, lo, hi);
+        kept[t] = count(lo, hi);
+#pragma omp barrier
+        int32_t at = 0;
+        for (int u = 0; u < t; ++u)
+            at += kept[u];
+        write(lo, hi, at);
+        if (t == nt - 1) total = at + kept[t];
+    }
+    return total;
+}
+
+// The entries e of 1..n with keep(e), handed to put(slot, e) with slots 1, 2, ... in list order
+// (CompactByBlocks, so the slots are the one thread's on any thread count; keep is called twice
+// per entry there), or on the calling thread in one pass where no team takes the list. `counts`
+// is scratch kept by the caller between calls. Returns the number kept.
+template <class Keep, class Put>
+int32_t TeamCompact(int32_t n, std::vector<int32_t>& counts, const Keep& keep, const Put& put) {
+    if (!RunParallel(n) && !RunItemTeam(n)) {
         int32_t kept = 0;
         for (int32_t e = 1; e <= n; ++e)
             if (keep(e)) put(++kept, e);
         return kept;
     }
-    const std::size_t threads = static_cast<std::size_t>(std::max(omp_get_max_threads(), 1));
-    if (counts.size() < threads + 1) counts.resize(threads + 1);
-    int32_t* count = counts.data();
-    int32_t total = 0;
-#pragma omp parallel
-    {
-        const int nt = omp_get_num_threads(), t = omp_get_thread_num();
-        int32_t lo, hi;
-        TeamBlock(n, t, nt, lo, hi);
-        int32_t mine = 0;
-        for (int32_t e = lo; e <= hi; ++e)
-            mine += keep(e) ? 1 : 0;
-        count[t + 1] = mine;
-#pragma omp barrier
-        int32_t at = 0;
-        for (int q = 1; q <= t; ++q)
-            at += count[q];
-        for (int32_t e = lo; e <= hi; ++e)
-            if (keep(e)) put(++at, e);
-        if (t == nt - 1) total = at;
-    }
-    return total;
+    return CompactByBlocks(
+        n, counts,
+        [&](int32_t lo, int32_t hi) {
+            int32_t mine = 0;
+            for (int32_t e = lo; e <= hi; ++e)
+                mine += keep(e) ? 1 : 0;
+            return mine;
+        },
+        [&](int32_t lo, int32_t hi, int32_t at) {
+            for (int32_t e = lo; e <= hi; ++e)
+                if (keep(e)) put(++at, e);
+        });
 }
 
 // Scratch of TeamListSum, kept by the caller between calls.

@@ -37,9 +37,6 @@ inline bool RunParallel(int32_t cells) { return cells > TeamMinCells(); }
 // with: the free-surface cells read their six neighbours through the cell map and take a branchy
 // rule, about forty nanoseconds a cell against six or seven, so a team pays at a sixth of the count.
 constexpr int32_t kSurfaceCellWeight = 6;
-inline bool RunParallelSurface(int32_t cells) {
-    return static_cast<int64_t>(cells) * kSurfaceCellWeight > TeamMinCells();
-}
 
 // Entries 1..n in one contiguous block for each of nt threads: thread t takes lo..hi (empty when
 // lo > hi). Passes that must keep list order write each block's results after those of the

@@ -23,6 +23,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -279,7 +280,10 @@ double TimedSolverRun(const std::string& project, const std::string& cores, int 
 
 // A shared machine: the demo with -core 4 while four busy processes hold the same four cores,
 // beside -core 1 on one core left free, each the solver program pinned with taskset. The goal
-// is busy_core4_s within 1.5 x of free_core1_s. Arg: cell size in tenths of a millimetre.
+// is busy_core4_s within 1.5 x of free_core1_s. The free run is timed before and after the
+// busy one and free_core1_s is their mean: the host's own speed drifts over minutes (one
+// thread's 2.5 mm run took 26 to 40 s within an hour), and a ratio over one free run before
+// carried that drift whole. Arg: cell size in tenths of a millimetre.
 void BM_DemoContention(benchmark::State& state) {
     const std::vector<int> cores = testkit::FirstCores(4);
     if (cores.empty()) {
@@ -297,7 +301,7 @@ void BM_DemoContention(benchmark::State& state) {
     ForgetOwnWaitPolicy();
     std::string four;
     for (int c : cores) four += (four.empty() ? "" : ",") + std::to_string(c);
-    double alone = -1.0, shared = -1.0, aloneSteal = 0.0, sharedSteal = 0.0;
+    double before = -1.0, after = -1.0, shared = -1.0, aloneSteal = 0.0, sharedSteal = 0.0;
     // The hypervisor's share of the processors each run was pinned to.
     auto clockOf = [](const std::vector<int>& on) {
         cpu_set_t set;
@@ -307,8 +311,8 @@ void BM_DemoContention(benchmark::State& state) {
     };
     for (auto _ : state) {
         CoreClock c0 = clockOf({cores[0]});
-        alone = TimedSolverRun(project, std::to_string(cores[0]), 1, &why);
-        if (alone < 0) break;
+        before = TimedSolverRun(project, std::to_string(cores[0]), 1, &why);
+        if (before < 0) break;
         aloneSteal = StealShare(c0, clockOf({cores[0]}));
         std::vector<pid_t> busy;
         for (int c : cores)
@@ -324,13 +328,20 @@ void BM_DemoContention(benchmark::State& state) {
         testkit::StopBusy(busy);
         if (shared < 0) break;
         state.SetIterationTime(shared);
+        c0 = clockOf({cores[0]});
+        after = TimedSolverRun(project, std::to_string(cores[0]), 1, &why);
+        if (after < 0) break;
+        aloneSteal = std::max(aloneSteal, StealShare(c0, clockOf({cores[0]})));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    if (alone < 0 || shared < 0) {
+    if (before < 0 || shared < 0 || after < 0) {
         state.SkipWithError(why.c_str());
         return;
     }
+    const double alone = 0.5 * (before + after);
+    state.counters["free_before_s"] = before;
+    state.counters["free_after_s"] = after;
     state.counters["free_core1_s"] = alone;
     state.counters["busy_core4_s"] = shared;
     state.counters["ratio"] = shared / alone;

@@ -98,8 +98,10 @@ void addVolumeChange(CMatProps& set) {
         }
     if (!found || v0 == 0) return; // no reference volume to compare with
     CMatPropData c = curveOf(TDT_VOLUME_CHANGE, "");
+    // A volume far beyond the reference overflows the percentage: that point is left out, as a
+    // value the table cannot hold is when it is read.
     for (const CurvePoint& p : mv->points)
-        c.points.push_back({p.x, (p.y - v0) * 100 / v0});
+        if (const float change = (p.y - v0) * 100 / v0; std::isfinite(change)) c.points.push_back({p.x, change});
     set.curves.push_back(std::move(c));
 }
 
@@ -138,7 +140,7 @@ bool addSolidus(CMatProps& set, float& solidus) {
         point = p[i - 1];
     else {
         float t = 0;
-        if (!crossing(p, i, 0.01, t)) return false;
+        if (!crossing(p, i, 0.01, t) || !std::isfinite(t)) return false;
         point = {t, 0.01f};
     }
     CMatPropData c = curveOf(TDT_SOLIDUS, KELVRAMOD_DataTypeToString(TDT_SOLIDUS));
@@ -172,7 +174,7 @@ void addLiquidus(CMatProps& set) {
         point = p[i];
     else {
         float t = 0;
-        if (!crossing(p, i, 0.99, t)) return;
+        if (!crossing(p, i, 0.99, t) || !std::isfinite(t)) return;
         point = {t, 0.99f};
     }
     CMatPropData c = curveOf(TDT_LIQUIDUS, KELVRAMOD_DataTypeToString(TDT_LIQUIDUS));
@@ -290,6 +292,8 @@ void ReadPropertyResultText(std::string_view text, CMatProps& target, int format
             else if (c.xType == TDT_T_F)
                 p.x = (p.x - 32) * 5 / 9;
         c.xType = TDT_T_C;
+        // A temperature near the float's limit leaves it in the conversion to Celsius.
+        std::erase_if(c.points, [](const CurvePoint& p) { return !std::isfinite(p.x); });
         std::stable_sort(c.points.begin(), c.points.end(),
                          [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
     }

@@ -114,6 +114,37 @@ TEST(ResultReader, SolidusLiquidusAndTheCurvesDerivedFromThem) {
     EXPECT_EQ(order, (std::vector<int>{TDT_VOLUME_CHANGE, TDT_SOLIDUS, TDT_DYNAMIC_VISCOSITY, TDT_LIQUIDUS, TDT_SHRINKAGE}));
 }
 
+// Values a float holds but whose derived curves it cannot: a volume far above the reference
+// overflowed its percentage change into an infinity, and the shrinkage taken from it into NaN;
+// a Fahrenheit temperature near the limit overflowed on its way to Celsius.
+TEST(ResultReader, ValuesNearTheFloatsLimitLeaveNoInfiniteCurve) {
+    const struct {
+        const char* what;
+        std::string table;
+    } tables[] = {
+        {"volume", "T(C) MV-TOTAL WT-LIQUID\n0 3.3e37 0\n1 2 0.5\n2 1 1\n"},
+        {"fahrenheit", "T(F) MV-TOTAL WT-LIQUID\n3e38 1 1\n32 2 0\n212 1 1\n"},
+    };
+    for (const auto& t : tables) {
+        const CMatProps set = read(t.table);
+        for (const CMatPropData& c : set.curves)
+            for (std::size_t k = 0; k < c.points.size(); ++k) {
+                EXPECT_TRUE(std::isfinite(c.points[k].x) && std::isfinite(c.points[k].y))
+                    << t.what << ", curve " << c.yType << ", point " << k;
+                EXPECT_TRUE(k == 0 || c.points[k - 1].x <= c.points[k].x) << t.what << ", curve " << c.yType;
+            }
+    }
+    // Only the overflowing point goes: the others keep their change against the reference.
+    const auto volume = pointsOf(read(tables[0].table), TDT_VOLUME_CHANGE);
+    ASSERT_EQ(volume.size(), 2u);
+    EXPECT_FLOAT_EQ(volume[0].y, 100.0f);
+    EXPECT_FLOAT_EQ(volume[1].y, 0.0f);
+    const auto mv = pointsOf(read(tables[1].table), TDT_MV_TOTAL);
+    ASSERT_EQ(mv.size(), 2u);
+    EXPECT_FLOAT_EQ(mv[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(mv[1].x, 100.0f);
+}
+
 TEST(ResultReader, FractionsThatGiveNoLiquidusOrSolidus) {
     const struct {
         const char* what;

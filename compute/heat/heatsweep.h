@@ -399,7 +399,8 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
 #ifdef _OPENMP
     threads = omp_get_max_threads();
 #endif
-    if (RunItemTeam(g.NGRID)) threads = std::max(threads, SolverItemTeam().Threads());
+    const bool items = RunItemTeam(g.NGRID);
+    if (items) threads = std::max(threads, SolverItemTeam().Threads());
     if (w.AssemblyRows.size() < 2 * rowLength * static_cast<std::size_t>(threads))
         w.AssemblyRows.resize(2 * rowLength * static_cast<std::size_t>(threads));
     double* plane = PlaneSlots(w, g.KMAX, 2);
@@ -441,7 +442,7 @@ void AssembleByRows(HeatModel& m, const InverseWidths& inv, const ActiveRule& ac
     const auto rowsOf = [&](int slot) {
         return w.AssemblyRows.data() + 2 * rowLength * static_cast<std::size_t>(slot);
     };
-    if (RunItemTeam(g.NGRID)) {
+    if (items) {
         // The item team's slots number its threads as the region's do.
         SolverItemTeam().Run(kmax - 2, [&](int64_t p, int slot) {
             const Node local = node;
@@ -1081,25 +1082,20 @@ template <class Node, class Prep = NoPrep> void RedBlackIterate(HeatModel& m, bo
             const auto clockStart = IterationClock();
             RedBlackRule rule(s);
             bool bad = false;
+            // One half-sweep: half(local, q) for its items q, planes 2.. or blocks 0.. .
+            const auto halfSweep = [&](int64_t count, int first, const auto& half) {
+                team.Run(count, [&](int64_t q, int) {
+                    const Node local = node;
+                    half(local, first + static_cast<int>(q));
+                });
+            };
             for (;;) {
                 if (slabs) {
-                    team.Run(planes, [&](int64_t p, int) {
-                        const Node local = node;
-                        redPlane(local, 2 + static_cast<int>(p));
-                    });
-                    team.Run(planes, [&](int64_t p, int) {
-                        const Node local = node;
-                        blackPlane(local, 2 + static_cast<int>(p));
-                    });
+                    halfSweep(planes, 2, redPlane);
+                    halfSweep(planes, 2, blackPlane);
                 } else {
-                    team.Run(br, [&](int64_t b, int) {
-                        const Node local = node;
-                        redBlock(local, static_cast<int32_t>(b));
-                    });
-                    team.Run(bb, [&](int64_t b, int) {
-                        const Node local = node;
-                        blackBlock(local, static_cast<int32_t>(b));
-                    });
+                    halfSweep(br, 0, redBlock);
+                    halfSweep(bb, 0, blackBlock);
                 }
                 if (!endOfIteration(rule, bad)) break;
             }

@@ -1,6 +1,7 @@
 #include "compute/app/threads.h"
 
 #include "compute/app/headless.h"
+#include "compute/state/processcores.h"
 #include "compute/state/teamsize.h"
 #include "platform/base/debuglog.h"
 
@@ -90,8 +91,8 @@ CpuTimes ReadCpuTimes(int count) {
 
 double BusyCoresNow(std::chrono::milliseconds window) {
     cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return -1.0;
+    ProcessCores(set);
+    if (CPU_COUNT(&set) == 0) return -1.0;
     const int count = std::min(CPU_SETSIZE, static_cast<int>(::sysconf(_SC_NPROCESSORS_CONF)));
     if (count <= 0) return -1.0;
     const CpuTimes a = ReadCpuTimes(count);
@@ -128,8 +129,8 @@ CoreClock ReadCoreClock(const cpu_set_t& cores) {
 
 CoreClock ReadCoreClock() {
     cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return {};
+    ProcessCores(set);
+    if (CPU_COUNT(&set) == 0) return {};
     return ReadCoreClock(set);
 }
 
@@ -207,6 +208,9 @@ void UseSolverWaitPolicy(char** argv) {
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         return;
     }
+    // The new image makes its OpenMP places from the mask it starts with, which exec keeps: the
+    // process's, not the one place libgomp bound this thread to where OpenMP binds threads.
+    RunOnProcessCores();
     ::execv("/proc/self/exe", argv);
     const int err = errno;
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -228,9 +232,11 @@ void ForgetOwnWaitPolicy() {
 
 int AvailableCores() {
     static const int cores = [] {
+        // The process's cores, not this thread's: where OpenMP binds threads this thread may
+        // already be bound to one of them.
         cpu_set_t set;
-        CPU_ZERO(&set);
-        int n = ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+        ProcessCores(set);
+        int n = CPU_COUNT(&set);
         if (n <= 0) n = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
         const int quota = CgroupCoreQuota();
         if (quota > 0 && quota < n) n = quota;

@@ -83,7 +83,8 @@ int32_t TeamThresholdFor(bool freeCores);
 // the threshold left as it was, when the variable is unset or not such a number.
 bool TakeTeamThresholdFromEnvironment();
 
-// The cores this process may use: its CPU affinity, capped by a cgroup CPU quota; at least 1.
+// The cores this process may use: its CPU affinity (ProcessCores, compute/state/processcores.h,
+// so a thread OpenMP has bound counts them all), capped by a cgroup CPU quota; at least 1.
 int AvailableCores();
 
 struct ThreadChoice {

@@ -4,6 +4,7 @@
 #include "compute/output/outputstate.h"
 #include "compute/output/packjobs.h"
 #include "compute/output/resultnames.h"
+#include "compute/state/processcores.h"
 #include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
@@ -542,6 +543,8 @@ bool QueuePackingJob(const std::filesystem::path& source, const std::filesystem:
     const uint64_t id = AddPackingJob();
     try {
         std::thread([source, target, deleteSource, id] {
+            // Beside the solver's threads, not on the OpenMP place of the one that wrote the frame.
+            RunOnProcessCores();
             CompressResultFileThread(source, target, deleteSource);
             RemovePackingJob(id);
         }).detach();

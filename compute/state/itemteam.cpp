@@ -1,5 +1,7 @@
 #include "compute/state/itemteam.h"
 
+#include "compute/state/processcores.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -38,7 +40,11 @@ thread_local bool t_inItem = false;
 
 ItemTeam::ItemTeam(int threads, long long spin) : spin_(spin < 1 ? 1 : spin) {
     for (int slot = 1; slot < threads; ++slot)
-        workers_.emplace_back([this, slot] { Loop(slot); });
+        workers_.emplace_back([this, slot] {
+            // Not on the OpenMP place of the thread that started the team, where OpenMP binds.
+            RunOnProcessCores();
+            Loop(slot);
+        });
 }
 
 ItemTeam::~ItemTeam() {

@@ -13,6 +13,9 @@ makedemo fixture:
   * CoreCount: "-core" of 0 or more than the machine's cores ends with exit
     status 0, a run-log line saying how many threads it used, and never more threads in the
     process than the cores it may use (plus the program's own few).
+  * BoundThreads: where OpenMP binds its threads (OMP_PROC_BIND), which binds the first thread to
+    one core before the program runs, the run still counts every core it was given, and the
+    item team's threads run on all of them, not on the one core their starter was bound to.
 
 Usage: demo_threads_test.py <bin folder> <work folder> [unittest arguments]
 """
@@ -34,6 +37,15 @@ OWN_THREADS = 8
 
 def available_cores():
     return len(os.sched_getaffinity(0))
+
+
+def cpu_count(allowed):
+    """The number of processors in a Cpus_allowed_list such as "0-3,8"."""
+    count = 0
+    for part in allowed.split(","):
+        lo, _, hi = part.partition("-")
+        count += int(hi or lo) - int(lo) + 1
+    return count
 
 
 def make(name, args=(CELL, "--run-mode", "2")):
@@ -72,6 +84,7 @@ class Run:
                                     stderr=err)
             self.environ = None
             self.threads = 0
+            self.unbound = 0  # the most threads at once allowed on every core the test may use
             rusage = None
             while rusage is None:
                 if time.monotonic() - start > RUN_LIMIT:
@@ -100,7 +113,15 @@ class Run:
                 alive = b"tncompute" in f.read()  # not the fork before the exec, nor a zombie
             if alive and env:
                 self.environ = dict(e.split(b"=", 1) for e in env.split(b"\0") if b"=" in e)
-            self.threads = max(self.threads, len(os.listdir("/proc/%d/task" % pid)))
+            tasks = os.listdir("/proc/%d/task" % pid)
+            self.threads = max(self.threads, len(tasks))
+            unbound = 0
+            for task in tasks:
+                with open("/proc/%d/task/%s/status" % (pid, task)) as f:
+                    allowed = [l.split(":", 1)[1].strip() for l in f if l.startswith("Cpus_allowed_list:")]
+                if allowed and cpu_count(allowed[0]) == available_cores():
+                    unbound += 1
+            self.unbound = max(self.unbound, unbound)
         except OSError:
             pass
 
@@ -195,6 +216,34 @@ class CoreCount(unittest.TestCase):
                 self.assertTrue(line in r.log, "not in the run log: " + line)
                 self.assertTrue(line in r.stderr, "not on stderr: " + line)
                 self.assertLessEqual(r.threads, cores + OWN_THREADS)
+
+
+class BoundThreads(unittest.TestCase):
+    BIND = {"OMP_PROC_BIND": "close", "OMP_PLACES": "cores"}
+
+    def test_a_bound_first_thread_does_not_shrink_the_run_to_one_core(self):
+        cores = available_cores()
+        if cores < 2:
+            self.skipTest("one core: nothing to shrink")
+        folder = make("bound")
+        line = "-core 4096 asks for more than the %d cores" % cores
+        # Started by itself again with its own wait policy, and kept as it was started.
+        for name, extra in (("own policy", self.BIND), ("user's policy", dict(self.BIND, OMP_WAIT_POLICY="passive"))):
+            with self.subTest(name):
+                r = Run(folder, "4096", extra)
+                self.assertEqual(r.status, 0, r.stderr[-2000:])
+                self.assertTrue(line in r.log, "not in the run log: %s\n%s" % (line, r.log[-1500:]))
+
+    def test_the_item_teams_threads_run_on_every_core(self):
+        cores = min(4, available_cores())
+        if cores < 2:
+            self.skipTest("one core: no team")
+        # The solidification's red/black solve on the item team, as on shared cores.
+        folder = make("bound_items", ("10", "--run-mode", "4"))
+        r = Run(folder, cores, dict(self.BIND, TARNOVALIS_SHARED_CORES="1", TARNOVALIS_TEAM_MIN_CELLS="0"))
+        self.assertEqual(r.status, 0, r.stderr[-2000:])
+        # OpenMP's own threads stay on their places; the item team's others are free of them.
+        self.assertGreaterEqual(r.unbound, cores - 1)
 
 
 if __name__ == "__main__":

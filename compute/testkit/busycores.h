@@ -3,6 +3,8 @@
 // tests and benchmarks.
 #pragma once
 
+#include "compute/state/processcores.h"
+
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,12 +18,12 @@ extern char** environ;
 
 namespace tn::compute::testkit {
 
-// The first `count` processors this process may run on, or none when it has fewer.
+// The first `count` processors this process may run on (all of them, where OpenMP has bound
+// this thread to one), or none when it has fewer.
 inline std::vector<int> FirstCores(int count) {
     cpu_set_t set;
-    CPU_ZERO(&set);
+    ProcessCores(set);
     std::vector<int> cores;
-    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cores;
     for (int c = 0; c < CPU_SETSIZE && static_cast<int>(cores.size()) < count; ++c)
         if (CPU_ISSET(c, &set)) cores.push_back(c);
     if (static_cast<int>(cores.size()) < count) cores.clear();

@@ -115,11 +115,11 @@ class Run:
                 self.environ = dict(e.split(b"=", 1) for e in env.split(b"\0") if b"=" in e)
             tasks = os.listdir("/proc/%d/task" % pid)
             self.threads = max(self.threads, len(tasks))
-            unbound = 0
+            unbound, every = 0, available_cores()
             for task in tasks:
                 with open("/proc/%d/task/%s/status" % (pid, task)) as f:
                     allowed = [l.split(":", 1)[1].strip() for l in f if l.startswith("Cpus_allowed_list:")]
-                if allowed and cpu_count(allowed[0]) == available_cores():
+                if allowed and cpu_count(allowed[0]) == every:
                     unbound += 1
             self.unbound = max(self.unbound, unbound)
         except OSError:

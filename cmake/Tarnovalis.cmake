@@ -33,8 +33,8 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${
 # when it is known which of them link Qt Widgets.
 option(TN_TEST_PCH "Test programs share precompiled headers" ON)
 # Test programs are compiled at -O1: a good part of CI's time goes into optimising their many
-# short test bodies, while the code they test is in the libraries, built at -O2 (with SSE2 and
-# no -ffast-math the floating-point results are the same at either level).
+# short test bodies, while the code they test is in the libraries, built at -O2 (the solver's at
+# -O3; with SSE2 and no -ffast-math the floating-point results are the same at every level).
 set(TN_TEST_OPT -O1)
 set(TN_TEST_PCH_STD <gtest/gtest.h> <algorithm> <array> <chrono> <cstdint> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <set> <sstream> <string> <thread> <vector>)

@@ -39,15 +39,6 @@ def available_cores():
     return len(os.sched_getaffinity(0))
 
 
-def cpu_count(allowed):
-    """The number of processors in a Cpus_allowed_list such as "0-3,8"."""
-    count = 0
-    for part in allowed.split(","):
-        lo, _, hi = part.partition("-")
-        count += int(hi or lo) - int(lo) + 1
-    return count
-
-
 def make(name, args=(CELL, "--run-mode", "2")):
     out = os.path.join(WORK, name)
     shutil.rmtree(out, ignore_errors=True)
@@ -117,9 +108,8 @@ class Run:
             self.threads = max(self.threads, len(tasks))
             unbound, every = 0, available_cores()
             for task in tasks:
-                with open("/proc/%d/task/%s/status" % (pid, task)) as f:
-                    allowed = [l.split(":", 1)[1].strip() for l in f if l.startswith("Cpus_allowed_list:")]
-                if allowed and cpu_count(allowed[0]) == every:
+                # A thread's own mask: sched_getaffinity takes a thread id as well as a process's.
+                if len(os.sched_getaffinity(int(task))) == every:
                     unbound += 1
             self.unbound = max(self.unbound, unbound)
         except OSError:

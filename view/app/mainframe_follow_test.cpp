@@ -61,6 +61,9 @@ struct FollowTest : AppFixture {
     }
     int SliderMax() { return qobject_cast<QSlider*>(Frame().ToolbarControl(32787))->maximum(); }
     int WatcherState() { return Frame().FolderWatcher().GetState(); }
+    // A writer that ended while the test waited in its event loop is finished already, and
+    // waitForFinished says false for a process that is no longer running.
+    static bool Ended(QProcess& w) { return w.state() == QProcess::NotRunning || w.waitForFinished(30000); }
 };
 
 TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
@@ -79,7 +82,7 @@ TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
     ASSERT_TRUE(WaitFor(
         [&] { return p.progressFrames.size() == frames + 3 && SliderMax() == int(cycle) + 2; }, 15000))
         << p.progressFrames.size() << " frames, slider " << SliderMax();
-    ASSERT_TRUE(writer->waitForFinished(30000));
+    ASSERT_TRUE(Ended(*writer));
     EXPECT_EQ(writer->exitCode(), 0);
     // The shown result was read again and is still the progress temperature.
     CTQPostDoc* doc = f.ActivePostDoc();
@@ -101,7 +104,7 @@ TEST_F(FollowTest, AWriterInTheOpenFolderGrowsTheListAndReloadsTheShownResult) {
     EXPECT_EQ(*f.QueryCommand(32962).check_, 0);
     EXPECT_TRUE(*f.QueryCommand(32962).enabled_);
     std::unique_ptr<QProcess> late(Writer(8, 1, 0));
-    ASSERT_TRUE(late->waitForFinished(30000));
+    ASSERT_TRUE(Ended(*late));
     // The watcher's thread has ended (the state says stopped): every report it made is queued.
     HandleQueuedReports();
     EXPECT_EQ(p.progressFrames.size(), frames + 3);

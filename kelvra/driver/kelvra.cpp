@@ -1,7 +1,8 @@
 // kelvra <material file> ...: runs the thermodynamic engine on the first argument that reads
 // as a material file. The engine's data comes from the installation (the program's folder, or
-// TARNOVALIS_THERMO_DATA), and its results go to the material file's own folder, whatever
-// folders the file names: a file must not send the engine's writes elsewhere. When no
+// TARNOVALIS_THERMO_DATA); it computes in a private folder, and its property table goes to the
+// material file's own folder, whatever folders the file names: a file must not send the
+// engine's writes elsewhere. When no
 // argument reads, each is named with the reason.
 #include "kelvra/driver/driver.h"
 

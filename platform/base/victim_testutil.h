@@ -150,4 +150,60 @@ inline UserRun RunAsUser(const TestUser& user, const std::string& program, const
     return run;
 }
 
+// Another user holding a read lock (an open-file-description lock, which anyone who may read a
+// file can take) on `file` for as long as this object lives. held() is false when the other user
+// could not open the file or lock it.
+class ReadLockOfOther {
+public:
+    explicit ReadLockOfOther(const std::string& file, const TestUser& user = OtherUser()) {
+        int ready[2], stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0) return;
+        if (::pipe2(stop, O_CLOEXEC) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            char answer = 'n';
+            int fd = -1;
+            if (detail::become(user) && (fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC)) >= 0) {
+                struct flock fl {};
+                fl.l_type = F_RDLCK;
+                fl.l_whence = SEEK_SET;
+                if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) answer = 'y';
+            }
+            (void)!::write(ready[1], &answer, 1);
+            char c;
+            while (::read(stop[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        char answer = 'n';
+        if (pid_ > 0) {
+            while (::read(ready[0], &answer, 1) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(ready[0]);
+        held_ = answer == 'y';
+    }
+    ~ReadLockOfOther() {
+        if (stop_ >= 0) ::close(stop_);
+        if (pid_ > 0) detail::waitFor(pid_);
+    }
+    ReadLockOfOther(const ReadLockOfOther&) = delete;
+    ReadLockOfOther& operator=(const ReadLockOfOther&) = delete;
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    bool held_ = false;
+};
+
 } // namespace tn::test

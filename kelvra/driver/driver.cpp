@@ -293,10 +293,10 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::str
     }
     // Saved as every file of the suite is: a link planted at its name is refused.
     std::vector<uint8_t> bytes;
-    std::string error;
+    std::string why;
     const std::string target = resultFolder + "zidoduzu.out";
-    if (!tn::ReadFileBytes(table, bytes, &error) || !tn::WriteFileAtomic(target, bytes.data(), bytes.size(), &error)) {
-        std::fprintf(stderr, "kelvra: %s: the property table cannot be written: %s\n", file.c_str(), error.c_str());
+    if (!tn::ReadFileBytes(table, bytes, &why) || !tn::WriteFileAtomic(target, bytes.data(), bytes.size(), &why)) {
+        std::fprintf(stderr, "kelvra: %s: the property table cannot be written: %s\n", file.c_str(), why.c_str());
         return kExitNoTable;
     }
     return 0;

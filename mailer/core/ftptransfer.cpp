@@ -150,7 +150,7 @@ bool CFTPTransferer::Transfer() {
 }
 
 bool CFTPTransferer::DoTransfer() {
-    Run run{*this};
+    Run run{*this, nullptr, 0, 0, Run::Phase::Connecting, false, 0, {}, false, CURL_SOCKET_BAD, false, false};
     run.file = std::fopen(localFile.c_str(), "rb");
     if (!run.file) {
         OnError(133, std::strerror(errno));

@@ -1056,7 +1056,8 @@ class Recovery(Base):
                 'fcntl.lockf(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)\n'
                 'print("held", flush=True)\n'
                 'sys.stdin.read()\n')
-        holder = subprocess.Popen([sys.executable, '-c', hold, lock], user=65534, group=65534, extra_groups=[],
+        # The system's interpreter: the one running the tests may lie where nobody else may look.
+        holder = subprocess.Popen(['/usr/bin/python3', '-c', hold, lock], user=65534, group=65534, extra_groups=[],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         try:
             self.assertEqual(holder.stdout.readline(), b'held\n')

@@ -202,7 +202,7 @@ int ApplyComposition(const MatCalcInput& r) {
 }
 
 int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::string& dataFolder,
-                        const std::string& resultFolder) {
+                        const std::string& resultFolder, bool keepEngineFiles) {
     // Nothing reaches the engine from a composition that would not be the one the file means.
     std::string notes, refusal;
     if (r.materialType >= 0 && r.materialType < kMaterialTypeCount &&
@@ -292,12 +292,25 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::str
         return kExitNoTable;
     }
     // Saved as every file of the suite is: a link planted at its name is refused.
-    std::vector<uint8_t> bytes;
+    const auto save = [&](const std::string& name, std::string& why) {
+        std::vector<uint8_t> bytes;
+        return tn::ReadFileBytes(workFolder + name, bytes, &why) &&
+               tn::WriteFileAtomic(resultFolder + name, bytes.data(), bytes.size(), &why);
+    };
     std::string why;
-    const std::string target = resultFolder + "zidoduzu.out";
-    if (!tn::ReadFileBytes(table, bytes, &why) || !tn::WriteFileAtomic(target, bytes.data(), bytes.size(), &why)) {
+    if (!save("zidoduzu.out", why)) {
         std::fprintf(stderr, "kelvra: %s: the property table cannot be written: %s\n", file.c_str(), why.c_str());
         return kExitNoTable;
+    }
+    if (keepEngineFiles) {
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(workFolder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name == "zidoduzu.out" || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+            if (!save(name, why)) {
+                std::fprintf(stderr, "kelvra: %s: %s is not kept: %s\n", file.c_str(), name.c_str(), why.c_str());
+                return kExitNoTable;
+            }
+        }
     }
     return 0;
 }

@@ -41,9 +41,11 @@ int EngineExitStatus(int status);
 // Hands `record` (read from `file`) to the engine in the fixed order and runs it. `dataFolder`
 // and `resultFolder` end with '/' and replace the record's own folders. The engine works in a
 // private folder of its own (mkdtemp under the temporary folder, removed however the run
-// ends); only the property table, zidoduzu.out, is saved to `resultFolder`.
+// ends); only the property table, zidoduzu.out, is saved to `resultFolder`, and with
+// `keepEngineFiles` (kelvra -keep) the engine's other files of the top level as well (scheil.out,
+// fort.11, ...: for checking the engine), each saved the same way.
 int RunFromMaterialFile(MatCalcInput& record, const std::string& file, const std::string& dataFolder,
-                        const std::string& resultFolder);
+                        const std::string& resultFolder, bool keepEngineFiles = false);
 // The composition as the engine takes it: traces below kTraceLimit set to 0 (a note for each
 // in `notes`). False with `error` naming the element when an entry is no percentage, the
 // solutes exceed 100 %, there is no base, or nothing but the base is left.

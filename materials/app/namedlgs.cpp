@@ -29,7 +29,7 @@ namespace {
 // Every installation deciphers its databases with the one key it ships: a password checks who
 // opens a database in this program and nothing more.
 constexpr const char* kPasswordNote =
-    "The password only guards opening the database here: it does not encipher the file.";
+    "The password does not encipher the database file.";
 
 const DlgItem kNameItems[] = {
     {Ctl::Custom, IDC_NAME_LIST, "", 0, 0, 170, 90},
@@ -46,7 +46,7 @@ const DlgItem kNewDbItems[] = {
     {Ctl::Static, IDC_STATIC, "Confirm Password", 140, 64, 90, 8},
     {Ctl::Edit, IDC_DB_CONFIRM, "", 140, 74, 110, 12, DS_PASSWORD},
     {Ctl::Check, IDC_DB_NO_PASSWORD, "No Password", 20, 90, 100, 10},
-    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 122, 86, 130, 17},
+    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 122, 88, 130, 16},
     {Ctl::Static, IDC_STATIC, "Description", 20, 104, 90, 8},
     {Ctl::MultiEdit, IDC_DB_DESCRIPTION, "", 20, 114, 230, 46},
     {Ctl::DefButton, IDOK, "OK", 160, 180, 50, 14},
@@ -64,9 +64,9 @@ const DlgItem kPasswordItems[] = {
     {Ctl::MultiEdit, IDC_DB_DESCRIPTION, "", 70, 55, 150, 36, DS_READONLY},
     {Ctl::Static, IDC_STATIC, "Password", 7, 99, 60, 8},
     {Ctl::Edit, IDC_DB_PASSWORD, "", 70, 97, 150, 12, DS_PASSWORD},
-    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 7, 114, 216, 17},
-    {Ctl::DefButton, IDOK, "OK", 115, 135, 50, 14},
-    {Ctl::Button, IDCANCEL, "Cancel", 170, 135, 50, 14},
+    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 7, 115, 216, 12},
+    {Ctl::DefButton, IDOK, "OK", 115, 131, 50, 14},
+    {Ctl::Button, IDCANCEL, "Cancel", 170, 131, 50, 14},
 };
 
 const DlgItem kSearchItems[] = {
@@ -310,7 +310,7 @@ void CNewDBDlg::OnOK() {
 
 // ---- CPassWdDlg ---------------------------------------------------------------------------
 
-CPassWdDlg::CPassWdDlg(QWidget* parent) : Dialog("Authorization", 230, 156, kPasswordItems, parent) {
+CPassWdDlg::CPassWdDlg(QWidget* parent) : Dialog("Authorization", 230, 152, kPasswordItems, parent) {
     setFont(Global().GetNormalFont());
 }
 

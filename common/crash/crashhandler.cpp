@@ -259,7 +259,9 @@ void CreateDumpFolder() {
     if (docs.empty()) return;
     std::filesystem::path dir = docs / "Tarnovalis";
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(docs, ec);
+    // Dumps hold the program's memory and command line: a new dump folder is the user's alone.
+    ::mkdir(dir.c_str(), 0700);
     if (!std::filesystem::is_directory(dir, ec)) return;
     CopyText(g_dumpDir, sizeof g_dumpDir, dir.string());
 }

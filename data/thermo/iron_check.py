@@ -144,7 +144,8 @@ def kelvra_run(name, material_type, composition, start, end, extra=''):
 \t</ThermixMaterial>
 </Tarnovalis>
 ''')
-    run = subprocess.run([kelvra, kmf], capture_output=True, text=True, timeout=300, cwd=folder, env=env)
+    # -keep: the engine's Scheil file beside the table as well.
+    run = subprocess.run([kelvra, '-keep', kmf], capture_output=True, text=True, timeout=300, cwd=folder, env=env)
     check(run.returncode == 0, f'{name}: kelvra ends with 0 ({run.returncode}): ' + run.stderr[-300:])
     result = folder + '/'
     contract = subprocess.run([sys.executable, table_check, result + 'zidoduzu.out', result + 'scheil.out'],

@@ -11,6 +11,9 @@
 namespace kelvra {
 namespace {
 
+constexpr char kPrefix[] = "Kelvra-";
+constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
+
 int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
     // Depth first: a folder is empty when it comes; links are removed as links.
     if (type == FTW_DP)
@@ -20,6 +23,16 @@ int removeEntry(const char* path, const struct stat*, int type, struct FTW*) {
     return 0;
 }
 
+// "Kelvra-" and mkdtemp's six characters.
+bool isWorkFolderName(const std::string& name) {
+    if (name.size() != kPrefixLength + 6 || name.compare(0, kPrefixLength, kPrefix) != 0) return false;
+    for (std::size_t i = kPrefixLength; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string WorkFolderBase() {
@@ -27,22 +40,12 @@ std::string WorkFolderBase() {
     std::string base = tmp && *tmp ? tmp : "/tmp";
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
-    return base + "/Kelvra";
+    return base;
 }
 
 std::string MakeWorkFolder(std::string* error) {
     const std::string base = WorkFolderBase();
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = base + ": " + std::strerror(errno);
-        return {};
-    }
-    // Another user could have made it first in a shared /tmp, or planted a link there.
-    struct stat st {};
-    if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        if (error) *error = base + " is not a folder of this user's own";
-        return {};
-    }
-    std::string name = base + "/XXXXXX";
+    std::string name = base + "/" + kPrefix + "XXXXXX";
     if (!::mkdtemp(name.data())) {
         if (error) *error = base + ": " + std::strerror(errno);
         return {};
@@ -54,11 +57,16 @@ bool DeleteWorkFolder(const std::string& folder) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    if (path.empty()) return false;
+    const std::filesystem::path p(path);
+    if (!isWorkFolderName(p.filename().string())) return false;
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::weakly_canonical(WorkFolderBase(), ec);
-    const std::filesystem::path parent = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
+    if (ec) return false;
+    const std::filesystem::path parent = std::filesystem::weakly_canonical(p.parent_path(), ec);
     struct stat st {};
-    if (path.empty() || ec || parent != base || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (ec || parent != base || ::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
     ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return ::lstat(path.c_str(), &st) != 0;
 }

@@ -1,6 +1,7 @@
 #include "kelvra/core/workfolder.h"
 
 #include "platform/base/fileio.h"
+#include "platform/base/victim_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,40 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// TMPDIR for the scope of a test.
+class TempBase {
+public:
+    explicit TempBase(const fs::path& folder) {
+        const char* old = std::getenv("TMPDIR");
+        had_ = old != nullptr;
+        saved_ = old ? old : "";
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TempBase() {
+        if (had_)
+            ::setenv("TMPDIR", saved_.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
+
+} // namespace
+
 TEST(WorkFolder, PrivateFoldersDeletedWithoutFollowingLinks) {
     tn::PrivateTempDir tmp("kelvratmp");
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const TempBase base(tmp.path());
     const std::string a = kelvra::MakeWorkFolder(), b = kelvra::MakeWorkFolder();
     ASSERT_FALSE(a.empty());
     EXPECT_NE(a, b);
     EXPECT_EQ(a.back(), '/');
-    EXPECT_EQ(fs::path(a).parent_path().parent_path(), tmp.path() / "Kelvra");
+    EXPECT_EQ(fs::path(a).parent_path().parent_path(), tmp.path());
+    EXPECT_EQ(fs::path(a).parent_path().filename().string().rfind("Kelvra-", 0), 0u) << a;
     struct stat st {};
     ASSERT_EQ(::stat(a.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -35,17 +60,46 @@ TEST(WorkFolder, PrivateFoldersDeletedWithoutFollowingLinks) {
     EXPECT_FALSE(fs::exists(a));
     EXPECT_TRUE(fs::exists(outside / "precious"));
     EXPECT_TRUE(fs::exists(b));
-    // Only folders directly in the Kelvra folder.
-    EXPECT_FALSE(kelvra::DeleteWorkFolder(outside.string()));
-    EXPECT_FALSE(kelvra::DeleteWorkFolder(""));
-    EXPECT_FALSE(kelvra::DeleteWorkFolder((tmp.path() / "Kelvra").string()));
+    // Only work folders directly in the temporary folder: not another folder, not one by the
+    // same name elsewhere, not a link named like one.
+    const fs::path nested = outside / fs::path(b).parent_path().filename();
+    fs::create_directories(nested);
+    const fs::path named = tmp.path() / "Kelvra-linked";
+    fs::create_directory_symlink(outside, named);
+    for (const std::string& refused : {outside.string(), std::string(), tmp.path().string(), nested.string(),
+                                       named.string(), (tmp.path() / "Kelvra").string()})
+        EXPECT_FALSE(kelvra::DeleteWorkFolder(refused)) << refused;
     EXPECT_TRUE(fs::exists(outside / "precious"));
-    // A Kelvra that is a link (planted by someone) is refused.
-    fs::remove_all(tmp.path() / "Kelvra");
-    fs::create_directory_symlink(outside, tmp.path() / "Kelvra");
-    EXPECT_EQ(kelvra::MakeWorkFolder(), "");
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fs::exists(nested));
+    EXPECT_TRUE(kelvra::DeleteWorkFolder(b));
+}
+
+// In a temporary folder all users share, what another user made there first (a folder by the
+// module's old fixed name, or many of its own) never shuts this user out.
+TEST(WorkFolder, AnotherUsersFoldersInTheSharedTemporaryFolderDoNotStopAUser) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    tn::PrivateTempDir dir("kelvratmp");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path shared = dir.path() / "tmp";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0); // as /tmp
+    const TempBase base(shared);
+    ASSERT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        return ::mkdir((shared / "Kelvra").c_str(), 0700) == 0 && !kelvra::MakeWorkFolder().empty();
+    }));
+    ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+        const std::string mine = kelvra::MakeWorkFolder();
+        struct stat st {};
+        const bool made = !mine.empty() && ::lstat(mine.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                          st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+        std::ofstream(mine + "input.kmf") << "x";
+        // Another user's work folder is never this user's to delete.
+        for (const fs::directory_entry& e : fs::directory_iterator(shared))
+            if (e.path().filename() != fs::path(mine).parent_path().filename() && kelvra::DeleteWorkFolder(e.path().string()))
+                return false;
+        return made && kelvra::DeleteWorkFolder(mine);
+    }));
+    EXPECT_TRUE(fs::is_directory(shared / "Kelvra"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2);
 }

@@ -2,13 +2,16 @@
 
 #include "kelvra/core/resultreader.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "thermo/api/tnthermo.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -55,9 +58,21 @@ void ApplyGraphiteType(const MatCalcInput& r) {
 // turns its status into one of the engine's failures.
 std::atomic<const char*> g_engineCall{nullptr};
 
+// The engine's private work folder, removed however the process ends (the engine may end it
+// with exit() in the middle of a call, when no destructor runs).
+std::string g_workFolder;
+
+void removeWorkFolder() {
+    if (g_workFolder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(g_workFolder, ec); // links inside are removed, never followed
+    g_workFolder.clear();
+}
+
 void onExit(int status, void*) {
     const char* call = g_engineCall.load();
     if (!call) return;
+    removeWorkFolder();
     const int code = EngineExitStatus(status);
     std::fprintf(stderr, "kelvra: the engine ended the process during %s (status %d, exit code %d)\n", call, status,
                  code);
@@ -76,6 +91,12 @@ public:
     EngineCall(const EngineCall&) = delete;
     EngineCall& operator=(const EngineCall&) = delete;
 };
+
+std::string WorkFolderBaseText() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    return ec ? std::string("/tmp") : base.string();
+}
 
 } // namespace
 
@@ -181,7 +202,7 @@ int ApplyComposition(const MatCalcInput& r) {
 }
 
 int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::string& dataFolder,
-                        const std::string& resultFolder) {
+                        const std::string& resultFolder, bool keepEngineFiles) {
     // Nothing reaches the engine from a composition that would not be the one the file means.
     std::string notes, refusal;
     if (r.materialType >= 0 && r.materialType < kMaterialTypeCount &&
@@ -191,12 +212,26 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::str
         return 1;
     }
     std::fputs(notes.c_str(), stdout);
+    // The engine writes a dozen files of fixed names (fort.11, temp.out, scheil.out, ...): in a
+    // folder others can write, a link planted at one of them would have the engine truncate
+    // whatever it points to. It works in a folder of its own that nobody else can enter, and
+    // only the property table is copied out.
+    tn::PrivateTempDir work("kelvra-run");
+    if (work.path().empty()) {
+        std::fprintf(stderr, "kelvra: %s: no private work folder can be made in %s: %s\n", file.c_str(),
+                     WorkFolderBaseText().c_str(), std::strerror(errno));
+        return kExitNoTable;
+    }
+    g_workFolder = work.path().string();
+    static const bool cleanup = std::atexit(removeWorkFolder) == 0;
+    (void)cleanup;
+    const std::string workFolder = g_workFolder + "/";
     logCall("setDefaults");
     setDefaults();
     logCall("setDataPath", dataFolder);
     setDataPath(dataFolder.c_str());
-    logCall("setResultPath", resultFolder);
-    setResultPath(resultFolder.c_str());
+    logCall("setResultPath", workFolder);
+    setResultPath(workFolder.c_str());
     logCall("setCalcType", "3");
     setCalcType(3);
     logCall("setProgressCallback");
@@ -244,10 +279,9 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::str
         return CalculationErrorExit(result);
     }
     std::error_code ec;
-    const std::string table = resultFolder + "zidoduzu.out";
+    const std::string table = workFolder + "zidoduzu.out";
     if (!std::filesystem::is_regular_file(table, ec)) {
-        std::fprintf(stderr, "kelvra: %s: the calculation left no property table in %s\n", file.c_str(),
-                     resultFolder.c_str());
+        std::fprintf(stderr, "kelvra: %s: the calculation left no property table\n", file.c_str());
         return kExitNoTable;
     }
     // The table as the module will read it: a status 0 means it will be taken.
@@ -256,6 +290,27 @@ int RunFromMaterialFile(MatCalcInput& r, const std::string& file, const std::str
     if (!ReadPropertyResultFile(table, curves, kFormatEngine, &fault)) {
         std::fprintf(stderr, "kelvra: %s: the property table is refused: %s\n", file.c_str(), fault.c_str());
         return kExitNoTable;
+    }
+    // Saved as every file of the suite is: a link planted at its name is refused.
+    const auto save = [&](const std::string& name, std::string& why) {
+        std::vector<uint8_t> bytes;
+        return tn::ReadFileBytes(workFolder + name, bytes, &why) &&
+               tn::WriteFileAtomic(resultFolder + name, bytes.data(), bytes.size(), &why);
+    };
+    std::string why;
+    if (!save("zidoduzu.out", why)) {
+        std::fprintf(stderr, "kelvra: %s: the property table cannot be written: %s\n", file.c_str(), why.c_str());
+        return kExitNoTable;
+    }
+    if (keepEngineFiles) {
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(workFolder, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name == "zidoduzu.out" || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+            if (!save(name, why)) {
+                std::fprintf(stderr, "kelvra: %s: %s is not kept: %s\n", file.c_str(), name.c_str(), why.c_str());
+                return kExitNoTable;
+            }
+        }
     }
     return 0;
 }

@@ -11,7 +11,8 @@
 //            it cannot open gives 6 and its 1 for a damaged one 5 (its 0 gives 4); 255 and
 //            254 for runTmxCalc's -1 and -2 (the 8 bits of the result), 253 for a run that
 //            left no property table or one the module would refuse (a line cut off, a value
-//            no property can have: the reason is printed)
+//            no property can have: the reason is printed), or whose table could not be saved
+//            in the result folder (a link at its name, a folder that cannot be written)
 //
 // Compositions: a content below kTraceLimit (0.01 wt%) is below what the engine's equilibria
 // resolve (the minimiser does not converge reliably on less); it is taken as 0, with a note
@@ -38,9 +39,13 @@ int CalculationErrorExit(int32_t result);
 int EngineExitStatus(int status);
 
 // Hands `record` (read from `file`) to the engine in the fixed order and runs it. `dataFolder`
-// and `resultFolder` end with '/' and replace the record's own folders.
+// and `resultFolder` end with '/' and replace the record's own folders. The engine works in a
+// private folder of its own (mkdtemp under the temporary folder, removed however the run
+// ends); only the property table, zidoduzu.out, is saved to `resultFolder`, and with
+// `keepEngineFiles` (kelvra -keep) the engine's other files of the top level as well (scheil.out,
+// fort.11, ...: for checking the engine), each saved the same way.
 int RunFromMaterialFile(MatCalcInput& record, const std::string& file, const std::string& dataFolder,
-                        const std::string& resultFolder);
+                        const std::string& resultFolder, bool keepEngineFiles = false);
 // The composition as the engine takes it: traces below kTraceLimit set to 0 (a note for each
 // in `notes`). False with `error` naming the element when an entry is no percentage, the
 // solutes exceed 100 %, there is no base, or nothing but the base is left.

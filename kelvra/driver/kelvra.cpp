@@ -1,7 +1,8 @@
 // kelvra <material file> ...: runs the thermodynamic engine on the first argument that reads
 // as a material file. The engine's data comes from the installation (the program's folder, or
-// TARNOVALIS_THERMO_DATA), and its results go to the material file's own folder, whatever
-// folders the file names: a file must not send the engine's writes elsewhere. When no
+// TARNOVALIS_THERMO_DATA); it computes in a private folder, and its property table goes to the
+// material file's own folder, whatever folders the file names: a file must not send the
+// engine's writes elsewhere. With -keep, the engine's other files are saved there too. When no
 // argument reads, each is named with the reason.
 #include "kelvra/driver/driver.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -43,7 +45,15 @@ int main(int argc, char** argv) {
     // The module shows each line as it is printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string reasons;
+    bool keep = false;
+    int files = 0;
     for (int i = 1; i < argc; ++i) {
+        const bool isKeep = ::strcasecmp(argv[i], "-keep") == 0;
+        keep = keep || isKeep;
+        files += isKeep ? 0 : 1;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (::strcasecmp(argv[i], "-keep") == 0) continue;
         kelvra::MatCalcInput record;
         std::string why;
         if (!kelvra::LoadMaterialFile(argv[i], record, &why)) {
@@ -52,10 +62,10 @@ int main(int argc, char** argv) {
         }
         std::printf(">>> Datafile load success.\n");
         std::fflush(nullptr);
-        return kelvra::RunFromMaterialFile(record, argv[i], dataFolder(), resultFolder(argv[i], record));
+        return kelvra::RunFromMaterialFile(record, argv[i], dataFolder(), resultFolder(argv[i], record), keep);
     }
     std::printf(">>> Datafile load failure.\n");
-    std::fputs(argc < 2 ? "kelvra: no material file was given (usage: kelvra <file.kmf>)\n" : reasons.c_str(),
+    std::fputs(files == 0 ? "kelvra: no material file was given (usage: kelvra <file.kmf>)\n" : reasons.c_str(),
                stderr);
     std::fflush(nullptr);
     return 2;

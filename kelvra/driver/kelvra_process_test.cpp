@@ -4,13 +4,17 @@
 
 #include "platform/base/fileio.h"
 #include "platform/base/process.h"
+#include "platform/base/victim_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using kelvra::MatCalcInput;
@@ -36,10 +40,16 @@ struct DriverRun {
     std::string out, err;
 };
 
-// Runs kelvra on `record` written as input.kmf in `folder`, with the engine's calls logged.
+// Runs kelvra on `record` written as input.kmf in `folder`, with the engine's calls logged. Its
+// temporary folder is `folder` + ".tmp", which the run must leave empty however it ends.
 DriverRun runKelvra(const fs::path& folder, const MatCalcInput& record, std::vector<std::string> extra = {},
            const std::string& data = {}) {
     fs::create_directories(folder);
+    const fs::path tmp = folder.string() + ".tmp";
+    fs::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     const fs::path file = folder / "input.kmf";
     EXPECT_EQ(kelvra::SaveMaterialFile(file, record), 1);
     // The child inherits these; the debug log names every engine call on stderr.
@@ -51,8 +61,14 @@ DriverRun runKelvra(const fs::path& folder, const MatCalcInput& record, std::vec
     std::vector<std::string> args = extra;
     args.push_back(file.string());
     const auto r = tn::RunProcess(TN_KELVRA, args, std::chrono::seconds(240), {}, folder);
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
     EXPECT_TRUE(r.started) << r.error;
     EXPECT_FALSE(r.timedOut);
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(tmp, ec)) << "the engine's work folder is left in " << tmp;
     return {r.exitCode, r.out, r.err};
 }
 
@@ -68,12 +84,13 @@ std::vector<std::string> engineCalls(const std::string& err) {
 
 TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
     tn::PrivateTempDir dir("kelvra");
+    const fs::path folder = dir.path() / "a356";
     MatCalcInput r = aluminium({{"Si", 7.0f}, {"Mg", 0.3f}});
     r.fastInterstitial = 1; // not a steel: never passed on
     r.allPhases = 0;
     std::strcpy(r.resPath, "/elsewhere/"); // the file's folder is used instead
     std::strcpy(r.dataPath, "/nowhere/");  // the installation's data is used instead
-    const DriverRun run = runKelvra(dir.path(), r);
+    const DriverRun run = runKelvra(folder, r);
     ASSERT_EQ(run.exit, 0) << run.out << run.err;
     // The engine's own lines come between kelvra's.
     EXPECT_EQ(run.out.rfind(">>> Datafile load success.\n", 0), 0u) << run.out;
@@ -84,8 +101,14 @@ TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
         "readThermoDatabase", "setPBSearchOn", "setTemperatureBoundsInK", "setScheilFractionLimit", "setAllPhases",
         "setElements", "setInputCompo", "runTmxCalc"};
     EXPECT_EQ(engineCalls(run.err), expected) << run.err;
-    EXPECT_NE(run.err.find("engine: setResultPath " + fs::weakly_canonical(dir.path()).string() + "/\n"),
-              std::string::npos);
+    // The engine works in a private folder of its own; the file's folder gets the table alone.
+    EXPECT_NE(run.err.find("engine: setResultPath " + folder.string() + ".tmp/kelvra-run-"), std::string::npos)
+        << run.err;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"input.kmf", "zidoduzu.out"}));
     EXPECT_NE(run.err.find("engine: setElements Al=92.7"), std::string::npos);
     EXPECT_FALSE(fs::exists("/elsewhere"));
 
@@ -94,7 +117,7 @@ TEST(KelvraProcess, RunsAlSi7Mg03InTheEnginesOrder) {
     // the liquidus 615 C, the solidus about 555 C; K. C. Mills, Recommended values of
     // thermophysical properties for selected commercial alloys, 2002, the rest).
     CMatProps set;
-    ASSERT_EQ(kelvra::ReadPropertyResultFile((dir.path() / "zidoduzu.out").string(), set, kelvra::kFormatEngine), 1);
+    ASSERT_EQ(kelvra::ReadPropertyResultFile((folder / "zidoduzu.out").string(), set, kelvra::kFormatEngine), 1);
     const auto one = [&](int type) {
         const CMatPropData* c = kelvra::FindCurve(set, type);
         EXPECT_TRUE(c && c->points.size() == 1) << type;
@@ -294,4 +317,75 @@ TEST(KelvraProcess, CastIronSteelAndEngineFailures) {
     const DriverRun noProperties = runKelvra(dir.path() / "noprops", aluminium({{"Si", 7.0f}}), {}, bare.string());
     EXPECT_EQ(noProperties.exit, 6) << noProperties.err;
     EXPECT_NE(noProperties.err.find("during runTmxCalc (status 2"), std::string::npos) << noProperties.err;
+}
+
+// A team folder that everyone may write holds a material file; another user links the
+// engine's file names there to the runner's own files (a private key, the shell's start file,
+// a folder). The runner's kelvra follows none of them and leaves the table alone in the folder.
+TEST(KelvraProcess, LinksOthersPlantBesideTheMaterialFileAreNotFollowed) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    tn::PrivateTempDir dir("kelvra");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path home = dir.path() / "home", team = dir.path() / "team", tmp = dir.path() / "tmp";
+    fs::create_directories(home / "private");
+    fs::create_directories(team);
+    fs::create_directories(tmp);
+    ASSERT_EQ(::chmod(team.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(tmp.c_str(), 01777), 0);
+    const std::pair<fs::path, std::string> kept[] = {{home / "key", "private key\n"},
+                                                     {home / ".bashrc", "alias ll='ls -l'\n"}};
+    for (const auto& [file, text] : kept) {
+        std::ofstream(file) << text;
+        ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    }
+    for (const fs::path& p : {home, home / "private", home / "key", home / ".bashrc"})
+        ASSERT_EQ(::chown(p.c_str(), victim->uid, victim->gid), 0) << p;
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    const fs::path file = team / "alsi.kmf";
+    ASSERT_EQ(kelvra::SaveMaterialFile(file, aluminium({{"Si", 7.0f}, {"Mg", 0.3f}})), 1);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const std::pair<const char*, fs::path> links[] = {
+        {"temp.out", home / "key"},   {"fort.11", home / ".bashrc"},       {"pre_scheil.out", home / "key"},
+        {"scheil.out", home / "key"}, {"phase_bound.out", home / "key"},   {"zidoduzu.in", home / "key"},
+        {"temp", home / "private"},   {"scheil.outmec", home / ".bashrc"}};
+    ASSERT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        for (const auto& [name, to] : links)
+            if (::symlink(to.c_str(), (team / name).c_str()) != 0) return false;
+        return true;
+    }));
+
+    const tn::test::UserRun run =
+        tn::test::RunAsUser(*victim, TN_KELVRA, {file.string()},
+                            {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "TMPDIR=" + tmp.string()}, home.string(), 240);
+    EXPECT_EQ(run.exit, 0) << run.output;
+    for (const auto& [f, text] : kept) {
+        std::ifstream in(f);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << f;
+    }
+    EXPECT_TRUE(fs::is_empty(home / "private"));
+    struct stat st {};
+    ASSERT_EQ(::lstat((team / "zidoduzu.out").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_uid, victim->uid);
+    CMatProps set;
+    EXPECT_EQ(kelvra::ReadPropertyResultFile((team / "zidoduzu.out").string(), set, kelvra::kFormatEngine), 1);
+    for (const auto& [name, to] : links)
+        EXPECT_TRUE(fs::is_symlink(team / name)) << name;
+    EXPECT_TRUE(fs::is_empty(tmp));
+
+    // A link at the table's own name is refused, with a message, and the run fails.
+    ASSERT_TRUE(fs::remove(team / "zidoduzu.out"));
+    ASSERT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        return ::symlink((home / "key").c_str(), (team / "zidoduzu.out").c_str()) == 0;
+    }));
+    const tn::test::UserRun linked =
+        tn::test::RunAsUser(*victim, TN_KELVRA, {file.string()},
+                            {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "TMPDIR=" + tmp.string()}, home.string(), 240);
+    EXPECT_EQ(linked.exit, 253) << linked.output;
+    EXPECT_NE(linked.output.find("kelvra: " + file.string() + ": the property table cannot be written: "),
+              std::string::npos)
+        << linked.output;
+    std::ifstream key(home / "key");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(key), {}), "private key\n");
 }

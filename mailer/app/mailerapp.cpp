@@ -2,6 +2,7 @@
 
 #include "mailer/app/mailerdlgs.h"
 #include "mailer/app/strings.h"
+#include "mailer/core/package.h"
 #include "platform/base/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/stringtable.h"
@@ -49,9 +50,8 @@ void CTnmailerApp::LoadSettings() {
 bool CTnmailerApp::InitInstance() {
     InstallMailerStrings();
     LoadSettings();
-    std::error_code ec;
-    std::filesystem::create_directories(settings_.dumpFolder, ec);
-    if (ec) tn::ui::AfxMessageBox(kNoTargetDirectory);
+    // Dumps hold a program's memory and command line: their folder is the user's alone.
+    if (!MakePrivateFolder(settings_.dumpFolder)) tn::ui::AfxMessageBox(kNoTargetDirectory);
 
     // Case-sensitive and exactly two words: a path split at its blanks is not a dump.
     if (args_.size() == 2 && args_[0] == "-Desc") {

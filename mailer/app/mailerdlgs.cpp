@@ -353,7 +353,7 @@ void CTnmailerDlg::OnEditDescription() {
     SetDlgItemText(1006, description_);
     const std::string text = description_.toStdString();
     std::string why;
-    if (!tn::WriteFileAtomic(DescriptionOf(row), text.data(), text.size(), &why)) ShowError(this, "Error :" + Q(why));
+    if (!WritePrivateFile(DescriptionOf(row), text.data(), text.size(), &why)) ShowError(this, "Error :" + Q(why));
 }
 
 void CTnmailerDlg::OnBrowseFolder() {
@@ -373,7 +373,7 @@ void CTnmailerDlg::SendChecked(bool byFtp) {
     if (IsDlgButtonChecked(1018) == 1 && !eMail_.isEmpty()) {
         const std::string mail = eMail_.toStdString();
         fs::path file = TemporaryFile("tnmailer-email-XXXXXX.txt");
-        if (!file.empty() && tn::WriteFileAtomic(file, mail.data(), mail.size())) {
+        if (!file.empty() && WritePrivateFile(file, mail.data(), mail.size())) {
             temporaries_.push_back(file);
             extras.userEMail = file;
         }
@@ -454,7 +454,7 @@ bool CDumpInfoDlg::WriteDescription(const fs::path& descPath) {
     std::string text = description_.toStdString();
     if (withMail) text += eMail_.toStdString();
     std::string why;
-    if (!tn::WriteFileAtomic(descPath, text.data(), text.size(), &why)) {
+    if (!WritePrivateFile(descPath, text.data(), text.size(), &why)) {
         ShowError(this, "Error :" + Q(why));
         return false;
     }

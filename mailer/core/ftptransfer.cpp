@@ -47,6 +47,13 @@ struct CFTPTransferer::Run {
     bool readFailed = false;
     int readErrno = 0;
     std::string lastResponse;
+    // A login in clear is allowed to this machine's server only when its socket is the
+    // user's or root's: checked again on the control connection at the greeting, before
+    // libcurl sends anything, since the port could have changed hands since the look-up.
+    bool clearAllowed = false;
+    curl_socket_t control = CURL_SOCKET_BAD;
+    bool greeted = false;
+    bool untrustedPeer = false;
 
     static size_t Read(char* buffer, size_t size, size_t count, void* data) {
         auto* run = static_cast<Run*>(data);
@@ -79,6 +86,13 @@ struct CFTPTransferer::Run {
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (!line.empty()) run->lastResponse = line;
+        if (!run->greeted) {
+            run->greeted = true;
+            if (run->clearAllowed && (run->control == CURL_SOCKET_BAD || !IsTrustedLocalPeer(run->control))) {
+                run->untrustedPeer = true;
+                return 0; // ends the transfer before the login
+            }
+        }
         return size * count;
     }
     static curl_socket_t Open(void* data, curlsocktype, curl_sockaddr* address) {
@@ -93,7 +107,9 @@ struct CFTPTransferer::Run {
             run->owner.SetStatusFormat(105, text);
             run->owner.SetStatusFormat(106, run->owner.server);
         }
-        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (run->phase == Phase::Connecting && run->control == CURL_SOCKET_BAD) run->control = fd;
+        return fd;
     }
     static int Prereq(void* data, char*, char*, int, int) {
         auto* run = static_cast<Run*>(data);
@@ -134,7 +150,7 @@ bool CFTPTransferer::Transfer() {
 }
 
 bool CFTPTransferer::DoTransfer() {
-    Run run{*this, nullptr, 0, 0, Run::Phase::Connecting, false, 0, {}};
+    Run run{*this, nullptr, 0, 0, Run::Phase::Connecting, false, 0, {}, false, CURL_SOCKET_BAD, false, false};
     run.file = std::fopen(localFile.c_str(), "rb");
     if (!run.file) {
         OnError(133, std::strerror(errno));
@@ -173,8 +189,10 @@ bool CFTPTransferer::DoTransfer() {
         curl_easy_setopt(easy, CURLOPT_USERNAME, userName.c_str());
         curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
     }
-    // The login and the package never cross the network in clear.
-    curl_easy_setopt(easy, CURLOPT_USE_SSL, IsLoopbackHost(server) ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
+    // The login and the package never cross the network in clear, nor reach a listener on this
+    // machine that another user may own.
+    run.clearAllowed = IsLoopbackHost(server) && IsTrustedLocalPort(port);
+    curl_easy_setopt(easy, CURLOPT_USE_SSL, run.clearAllowed ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL));
     if (const char* ca = std::getenv("SSL_CERT_FILE"); ca && *ca) curl_easy_setopt(easy, CURLOPT_CAINFO, ca);
     if (connectTimeout) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(connectTimeout));
     if (rateLimit > 0)
@@ -233,6 +251,10 @@ bool CFTPTransferer::DoTransfer() {
     curl_easy_cleanup(easy);
 
     if (aborted || (result == CURLE_ABORTED_BY_CALLBACK && !run.readFailed)) return false;
+    if (run.untrustedPeer) {
+        OnError(111, "the server's port on this machine is another user's: the login is not sent over a plain connection");
+        return false;
+    }
     if (timedOut) {
         OnError(111, ErrorText(CURLE_OPERATION_TIMEDOUT));
         return false;

@@ -179,6 +179,50 @@ TEST_F(FtpLoopback, ExplicitTlsWheneverOfferedAndAlwaysToAnotherMachine) {
     unsetenv("SSL_CERT_FILE");
 }
 
+// The FTP default port, 2121, is one any local account may listen on. A plain user's upload
+// logs in (and sends the package) in clear only to a server whose socket is that user's or
+// root's; to another user's it goes over TLS or not at all.
+TEST_F(FtpLoopback, NoLoginInClearToAnotherUsersServerOnThisMachine) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+    ASSERT_TRUE(MakeTestCertificate(dir.string()));
+    fs::permissions(key, fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(root / "upload", fs::perms::all);
+    const fs::path local = Package(30000);
+    const tn::test::TestUser other = tn::test::OtherUser();
+    const struct Case {
+        const char* what;
+        const tn::test::TestUser* server; // null: root's
+        bool tls, uploads;
+    } cases[] = {
+        {"another user's, plain", &other, false, false},
+        {"another user's, TLS", &other, true, true},
+        {"the user's own, plain", &*victim, false, true},
+        {"root's, plain", nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(root / "upload" / local.filename());
+        std::vector<std::string> args{"ftp", root.string(), "--user", "collector:s3cret"};
+        if (c.tls) args.insert(args.end(), {"--tls", cert.string(), key.string()});
+        LoopbackServer server(args, {}, {}, c.server);
+        const uint16_t port = server.port();
+        EXPECT_TRUE(tn::test::AsUser(*victim, [&] {
+            ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
+            Recorder t;
+            Point(t, port, local);
+            t.userName = "collector";
+            t.password = "s3cret";
+            const bool done = t.Transfer();
+            if (c.uploads) return done && t.errors.empty();
+            // Refused while connecting, before the login.
+            return !done && t.errors.size() == 1 && t.errors[0].first == 111u;
+        }));
+        EXPECT_EQ(fs::exists(root / "upload" / local.filename()), c.uploads);
+    }
+}
+
 TEST(FtpTransfer, AbortBeforeTheStartEndsItBeforeItConnects) {
     Recorder t;
     t.server = "127.0.0.1";

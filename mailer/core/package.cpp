@@ -1,11 +1,14 @@
 #include "mailer/core/package.h"
 
+#include "platform/base/fileio.h"
+
 #include <zip.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +41,7 @@ std::unique_ptr<CZipPackage> CZipPackage::Create(const std::filesystem::path& pa
         zip_error_fini(&e);
         return nullptr;
     }
-    return std::unique_ptr<CZipPackage>(new CZipPackage(archive));
+    return std::unique_ptr<CZipPackage>(new CZipPackage(archive, path));
 }
 
 CZipPackage::~CZipPackage() {
@@ -84,14 +87,60 @@ bool CZipPackage::Close(std::string* error) {
         if (error) *error = "nothing to pack";
         return false;
     }
-    if (zip_close(archive) != 0) {
+    // libzip gives the new file 0666 less the umask (or the mode of a file it replaces): the
+    // archive is made under a private umask and made private in any case.
+    const mode_t mask = ::umask(077);
+    const int closed = zip_close(archive);
+    ::umask(mask);
+    if (closed != 0) {
         if (error) *error = zip_strerror(archive);
         zip_discard(archive);
         archive_ = nullptr;
         return false;
     }
     archive_ = nullptr;
+    if (!path_.empty()) {
+        if (const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     return true;
+}
+
+bool MakePrivateFolder(const std::filesystem::path& folder, std::string* error) {
+    std::error_code ec;
+    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (error) *error = folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (error) *error = folder.string() + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+    return true;
+}
+
+bool WritePrivateFile(const std::filesystem::path& target, const void* data, std::size_t size, std::string* error) {
+    tn::AtomicFile out(target);
+    if (!out.open(error)) return false;
+    // Private before the first byte is written; the rename keeps the mode.
+    if (::fchmod(::fileno(out.file()), 0600) != 0) {
+        if (error) *error = target.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (size && tn::Write(out.file(), data, size) != size) {
+        if (error) *error = target.string() + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    return out.commit(error);
 }
 
 std::string PackageName(std::time_t when) {

@@ -6,6 +6,8 @@
 //  2. A package holds exactly the entries added, in the order added; Add opens its file at
 //     once, so a file deleted after Add is still packed as it was.
 //  3. A package without entries is no package: Close fails and leaves no file.
+//  4. A package is the user's alone (0600), whatever the umask: it holds a crash dump's
+//     memory, registers and command line.
 //
 // List dialog package "dump-2013-3-5 090407.zip" (UTC time of packing) in the dump folder:
 //   sysinfo.nfo, UserEMail.txt (each only when given for this send), then per checked dump
@@ -14,6 +16,7 @@
 //   sysinfo.nfo (when given), "<title>.txt" (when written), the dump under its own name.
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -37,10 +40,19 @@ public:
     int EntryCount() const { return entries_; }
 
 private:
-    explicit CZipPackage(void* archive) : archive_(archive) {}
+    CZipPackage(void* archive, std::filesystem::path path) : archive_(archive), path_(std::move(path)) {}
     void* archive_;
+    std::filesystem::path path_;
     int entries_ = 0;
 };
+
+// Makes the dump folder (its parents as usual) private to the user: a new one 0700, and an
+// existing folder of the user's own loses its group and other bits. False (with `error`) when it
+// is no folder or cannot be made.
+bool MakePrivateFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+// Saves `data` at `target` (atomically, never through a link) readable by the user alone.
+bool WritePrivateFile(const std::filesystem::path& target, const void* data, std::size_t size,
+                      std::string* error = nullptr);
 
 // "dump-%d-%d-%d %.2d%.2d%.2d" of `when` in UTC (month and day without leading zero).
 std::string PackageName(std::time_t when);

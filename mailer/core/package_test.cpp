@@ -3,11 +3,16 @@
 #include "mailer/core/sysreport.h"
 
 #include "platform/base/process.h"
+#include "platform/base/victim_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tn::mailer {
 namespace {
@@ -101,6 +106,48 @@ print('ok')
 )";
     tn::RunResult r = tn::RunProcess("/usr/bin/python3", {"-c", check, (dir / "sysinfo.nfo").string()}, std::chrono::seconds(30));
     EXPECT_EQ(r.out, "ok\n") << r.err;
+}
+
+// A crash dump holds a program's memory, registers and command line: under the usual umask
+// (022), nothing the mailer makes of it may be read by another user.
+TEST_F(Packages, DumpFolderPackagesAndDescriptionsAreTheUsersAlone) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as a plain user";
+    const fs::path home = dir / "home", dumps = home / "Documents/Tarnovalis", older = home / "older";
+    fs::create_directories(home);
+    ASSERT_EQ(::chown(home.c_str(), victim->uid, victim->gid), 0);
+    ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+        const auto write = [](const fs::path& p, const char* text, mode_t mode) {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+            const bool ok = fd >= 0 && ::write(fd, text, std::strlen(text)) == ssize_t(std::strlen(text));
+            return fd >= 0 && ::close(fd) == 0 && ok;
+        };
+        // An older folder others could enter, with the files of an older package.
+        if (::mkdir(older.c_str(), 0755) != 0 || !write(older / "T001.zip", "old", 0644) ||
+            !write(older / "T001.txt", "old", 0644) || !write(older / "T001.dmp", "dump", 0600))
+            return false;
+        fs::path package;
+        return MakePrivateFolder(dumps) && MakePrivateFolder(older) && write(dumps / "T002.dmp", "dump", 0600) &&
+               WritePrivateFile(dumps / "T002.txt", "clicked Save", 12) && ExportSystemInfo(home / "sysinfo.nfo") &&
+               BuildListPackage(dumps, {"T002.dmp"}, {home / "sysinfo.nfo", {}}, 1362474247, package) &&
+               WritePrivateFile(older / "T001.txt", "what I did", 10) &&
+               BuildDumpPackage(older / "T001.zip", older / "T001.txt", older / "T001.dmp", home / "sysinfo.nfo");
+    })); // its umask is 022
+    const auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+    };
+    for (const fs::path& folder : {dumps, older})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const fs::path& file : {dumps / "T002.txt", dumps / "dump-2013-3-5 090407.zip", home / "sysinfo.nfo",
+                                 older / "T001.txt", older / "T001.zip"})
+        EXPECT_EQ(mode(file), 0600u) << file;
+    EXPECT_EQ(Entries(older / "T001.zip"), "sysinfo.nfo\nT001.txt\nT001.dmp\n");
+    // What another user sees: not even the folder's names.
+    EXPECT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        return ::open((home / "sysinfo.nfo").c_str(), O_RDONLY) < 0 && errno == EACCES &&
+               ::open(dumps.c_str(), O_RDONLY | O_DIRECTORY) < 0 && errno == EACCES;
+    }));
 }
 
 } // namespace

@@ -135,7 +135,9 @@ struct CSmtp::Link {
     SSL_CTX* ctx = nullptr;
     SSL* ssl = nullptr;
     SmtpReplyReader reader;
-    bool loopbackPeer = false;
+    // A server on this machine that only the user or root can be: the one that may hear a
+    // login in clear.
+    bool trustedLocalPeer = false;
 
     ~Link() {
         if (ssl) SSL_free(ssl);
@@ -169,7 +171,7 @@ struct CSmtp::Link {
             if (w < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) throw ECSmtp(109);
             if (error != 0) throw ECSmtp(104); // refused or unreachable: the connect itself failed
         }
-        loopbackPeer = IsLoopbackAddress(reinterpret_cast<const sockaddr*>(&address));
+        trustedLocalPeer = IsTrustedLocalPeer(fd);
     }
 
     // Waits as a TLS call asked (read or write); throws 402 or 109.
@@ -375,7 +377,7 @@ void CSmtp::Dialogue(Link& link) {
         link.StartTls(serverHost);
         usedTls = true;
         ehlo = link.Command("EHLO " + localHostName + "\r\n", 250, 301);
-    } else if (!link.loopbackPeer) {
+    } else if (!link.trustedLocalPeer) {
         throw ECSmtp(413);
     }
 

@@ -279,6 +279,50 @@ TEST_F(SmtpLoopback, NoLoginInClearToAnotherMachine) {
     EXPECT_NE(Envelope().find("\"tls\": true"), std::string::npos) << Envelope();
 }
 
+// Any local account may listen on a loopback port of 1024 or more and read a login sent there
+// in clear. The mailer, run by a plain user, logs in without TLS only to a server whose socket
+// is that user's or root's; to another user's it logs in over TLS (a certificate of the test's
+// own authority) or not at all.
+TEST_F(SmtpLoopback, NoLoginInClearToAnotherUsersServerOnThisMachine) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+    ASSERT_TRUE(MakeTestCertificate(dir.string()));
+    fs::permissions(key, fs::perms::owner_read | fs::perms::others_read, fs::perm_options::add);
+    const tn::test::TestUser other = tn::test::OtherUser();
+    const struct Case {
+        const char* what;
+        const tn::test::TestUser* server; // null: root's
+        bool tls;
+        int error;
+    } cases[] = {
+        {"another user's, plain", &other, false, 413},
+        {"another user's, STARTTLS", &other, true, 0},
+        {"the user's own, plain", &*victim, false, 0},
+        {"root's, plain", nullptr, false, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir / ("out" + std::to_string(++n));
+        fs::create_directories(out);
+        fs::permissions(out, fs::perms::all);
+        std::vector<std::string> args{"smtp", out.string(), "--auth", "collector:s3cret"};
+        if (c.tls) args.insert(args.end(), {"--tls", cert.string(), key.string()});
+        LoopbackServer server(args, {}, {}, c.server);
+        const uint16_t port = server.port();
+        EXPECT_TRUE(tn::test::AsUser(*victim, [&] {
+            ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
+            CSmtp smtp;
+            Fill(smtp, port);
+            return ErrorOf(smtp) == c.error && smtp.usedTls == c.tls;
+        }));
+        // The refused dialogue ended before AUTH: the server never saw a login.
+        EXPECT_EQ(fs::exists(out / "auth.log"), c.error == 0);
+        EXPECT_EQ(fs::exists(out / "message-1.json"), c.error == 0);
+    }
+}
+
 TEST_F(SmtpLoopback, SizeLimitCountsWholeKibibytes) {
     LoopbackServer server({"smtp", (dir / "out").string(), "--auth", "collector:s3cret"});
     const fs::path fits = MakeFile("fits.zip", 5242880 + 1023);

@@ -1,5 +1,6 @@
 #include "mailer/core/sysreport.h"
 
+#include "mailer/core/package.h"
 #include "platform/base/fileio.h"
 #include "platform/base/sysinfo.h"
 
@@ -81,7 +82,7 @@ std::string SystemReport(const std::string& meminfo, const std::string& mounts) 
 
 bool ExportSystemInfo(const std::filesystem::path& target, std::string* error) {
     const std::string text = SystemReport();
-    return WriteFileAtomic(target, text.data(), text.size(), error);
+    return WritePrivateFile(target, text.data(), text.size(), error);
 }
 
 } // namespace tn::mailer

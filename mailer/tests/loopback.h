@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/process.h"
+#include "platform/base/victim_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,24 @@ namespace tn::mailer::test {
 
 class LoopbackServer {
 public:
-    // `host`: the address to listen on (empty: 127.0.0.1).
-    explicit LoopbackServer(std::vector<std::string> args, std::vector<std::string> env = {}, const std::string& host = {}) {
+    // `host`: the address to listen on (empty: 127.0.0.1); `as`: the user it runs as (null:
+    // this process's), through setpriv.
+    explicit LoopbackServer(std::vector<std::string> args, std::vector<std::string> env = {}, const std::string& host = {},
+                            const tn::test::TestUser* as = nullptr) {
         if (!host.empty()) args.insert(args.begin(), {"--host", host});
         args.insert(args.begin(), TN_MAIL_SERVERS);
+        std::string program = TN_MAIL_PYTHON;
+        if (as) {
+            args.insert(args.begin(), {"--reuid=" + std::to_string(as->uid), "--regid=" + std::to_string(as->gid),
+                                       "--clear-groups", "--", program});
+            program = "/usr/bin/setpriv";
+        }
         tn::ProcessOptions options;
         options.pipeStdin = true;
         options.pipeStdout = true;
         options.extraEnv = std::move(env);
         std::string why;
-        if (!process_.start(TN_MAIL_PYTHON, args, options, &why)) {
+        if (!process_.start(program, args, options, &why)) {
             ADD_FAILURE() << "server did not start: " << why;
             return;
         }

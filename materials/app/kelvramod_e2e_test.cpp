@@ -222,9 +222,11 @@ TEST(KelvraModule, AlSi7Mg03FromTheMaterialsProgramToItsProperties) {
     EXPECT_TRUE(density) << log;
     // Closing the graph window removed the computed result's work folder.
     std::error_code ec;
-    const fs::path kelvra = host.tmp.path() / "temp" / "Kelvra";
-    EXPECT_TRUE(fs::is_directory(kelvra)) << log;
-    EXPECT_TRUE(fs::is_empty(kelvra, ec)) << log;
+    // So did the engine's own private folder, with the run.
+    for (const fs::directory_entry& e : fs::directory_iterator(host.tmp.path() / "temp", ec)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name.rfind("Kelvra-", 0) != 0 && name.rfind("kelvra-run-", 0) != 0) << name << "\n" << log;
+    }
     // Pictures: the dialogs drawn, the console's text in its edit, the curve in teal.
     const QImage input(QString::fromStdString(host.Picture("input.png")));
     const QImage console(QString::fromStdString(host.Picture("console.png")));

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTimer>
@@ -24,6 +25,11 @@ namespace tnmat {
 using namespace tn::ui;
 
 namespace {
+
+// Every installation deciphers its databases with the one key it ships: a password checks who
+// opens a database in this program and nothing more.
+constexpr const char* kPasswordNote =
+    "The password does not encipher the database file.";
 
 const DlgItem kNameItems[] = {
     {Ctl::Custom, IDC_NAME_LIST, "", 0, 0, 170, 90},
@@ -40,6 +46,7 @@ const DlgItem kNewDbItems[] = {
     {Ctl::Static, IDC_STATIC, "Confirm Password", 140, 64, 90, 8},
     {Ctl::Edit, IDC_DB_CONFIRM, "", 140, 74, 110, 12, DS_PASSWORD},
     {Ctl::Check, IDC_DB_NO_PASSWORD, "No Password", 20, 90, 100, 10},
+    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 122, 88, 130, 16},
     {Ctl::Static, IDC_STATIC, "Description", 20, 104, 90, 8},
     {Ctl::MultiEdit, IDC_DB_DESCRIPTION, "", 20, 114, 230, 46},
     {Ctl::DefButton, IDOK, "OK", 160, 180, 50, 14},
@@ -57,8 +64,9 @@ const DlgItem kPasswordItems[] = {
     {Ctl::MultiEdit, IDC_DB_DESCRIPTION, "", 70, 55, 150, 36, DS_READONLY},
     {Ctl::Static, IDC_STATIC, "Password", 7, 99, 60, 8},
     {Ctl::Edit, IDC_DB_PASSWORD, "", 70, 97, 150, 12, DS_PASSWORD},
-    {Ctl::DefButton, IDOK, "OK", 115, 117, 50, 14},
-    {Ctl::Button, IDCANCEL, "Cancel", 170, 117, 50, 14},
+    {Ctl::Static, IDC_DB_PASSWORD_NOTE, kPasswordNote, 7, 115, 216, 12},
+    {Ctl::DefButton, IDOK, "OK", 115, 131, 50, 14},
+    {Ctl::Button, IDCANCEL, "Cancel", 170, 131, 50, 14},
 };
 
 const DlgItem kSearchItems[] = {
@@ -238,6 +246,7 @@ CNewDBDlg::CNewDBDlg(QWidget* parent) : Dialog("Create User Database", 270, 200,
 }
 
 bool CNewDBDlg::OnInitDialog() {
+    static_cast<QLabel*>(GetDlgItem(IDC_DB_PASSWORD_NOTE))->setWordWrap(true);
     auto* tab = static_cast<QTabBar*>(GetDlgItem(IDC_DB_TAB));
     tab->setCurrentIndex(0);
     tab->setEnabled(false);
@@ -301,11 +310,12 @@ void CNewDBDlg::OnOK() {
 
 // ---- CPassWdDlg ---------------------------------------------------------------------------
 
-CPassWdDlg::CPassWdDlg(QWidget* parent) : Dialog("Authorization", 230, 138, kPasswordItems, parent) {
+CPassWdDlg::CPassWdDlg(QWidget* parent) : Dialog("Authorization", 230, 152, kPasswordItems, parent) {
     setFont(Global().GetNormalFont());
 }
 
 bool CPassWdDlg::OnInitDialog() {
+    static_cast<QLabel*>(GetDlgItem(IDC_DB_PASSWORD_NOTE))->setWordWrap(true);
     if (noPassword) {
         auto* edit = static_cast<QLineEdit*>(GetDlgItem(IDC_DB_PASSWORD));
         edit->setEchoMode(QLineEdit::Normal);

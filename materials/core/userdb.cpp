@@ -4,11 +4,19 @@
 #include "common/db/ownerpwd.h"
 #include "materials/core/query.h"
 
+#include "platform/base/fileio.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,11 +59,27 @@ bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target
         if (error) *error = why;
         return false;
     };
+    // The new database is the user's alone (0600, whatever the umask): a password-protected
+    // database is still deciphered by every installation's key. Its temporary has a name
+    // nobody can guess and is made anew, never through a link.
     std::error_code ec;
-    const fs::path temporary = target.string() + ".creating";
-    fs::remove(temporary, ec);
-    if (!fs::copy_file(templateFile, temporary, fs::copy_options::overwrite_existing, ec))
-        return fail("the template cannot be copied: " + ec.message());
+    std::string name = target.string() + ".creatingXXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fail("the new database cannot be created: " + std::string(std::strerror(errno)));
+    const fs::path temporary = name;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    bool copied = tn::ReadFileBytes(templateFile, bytes, &why);
+    for (std::size_t done = 0; copied && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        copied = n > 0;
+        if (copied) done += std::size_t(n);
+    }
+    if (::close(fd) != 0 || !copied) {
+        fs::remove(temporary, ec);
+        return fail("the template cannot be copied: " + (why.empty() ? std::string(std::strerror(EIO)) : why));
+    }
     bool ok = false;
     {
         std::unique_ptr<CArchiveConnection> c(OpenArchiveConnection(temporary));

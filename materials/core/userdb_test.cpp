@@ -6,7 +6,13 @@
 #include "materials/core/query.h"
 #include "materials/core/testdb.h"
 
+#include "platform/base/victim_testutil.h"
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tnmat {
 namespace {
@@ -70,6 +76,29 @@ TEST(UserDatabase, ANewDatabaseIsTheTemplateWithItsOwnerAndAFailureKeepsTheOldFi
     EXPECT_TRUE(ReadBytes(target) == before);
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.dir), fs::directory_iterator()), 2)
         << "no temporary left";
+}
+
+// The shipped key deciphers every installation's databases, so a password keeps nobody from
+// reading a database file: a new user database is readable by its user alone, whatever the
+// umask, and so is its temporary while it is made.
+TEST(UserDatabase, ANewDatabaseIsTheUsersAlone) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    TempFolder tmp;
+    ASSERT_EQ(::chmod(tmp.dir.c_str(), 0755), 0);
+    const fs::path folder = tmp.dir / "team", target = folder / "foundry.tdb";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+        const std::string verifier = tn::db::MakeOwnerPasswordValue(false, "s3cret", 1000);
+        return CreateUserDatabaseFile(kBin / "STDB.tdb", target, verifier, "Foundry's own", nullptr);
+    })); // umask 022
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, victim->uid);
+    EXPECT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] { return ::open(target.c_str(), O_RDONLY) < 0; }));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST(UserDatabase, AClearTextPasswordIsReplacedByItsVerifier) {

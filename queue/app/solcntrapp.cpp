@@ -131,9 +131,9 @@ bool CSolCntrApp::InitInstance() {
     // recovery entry above all).
     const std::string folder = GetAppDataFolder();
     if (!folder.empty()) {
-        const std::string lock = folder + "tnqueue.lock";
-        if (FILE* f = std::fopen(lock.c_str(), "a")) std::fclose(f);
-        lockFd_ = LockProjectFile(lock);
+        // A lock of the user's own in a folder nobody else may enter: another user who could
+        // read the lock file could otherwise hold a lock on it and keep tnqueue from starting.
+        lockFd_ = LockInstanceFile(folder + "tnqueue.lock");
         if (lockFd_ < 0) {
             std::fprintf(stderr, "tnqueue: %s\n", LoadResourceText(IDS_ALREADY_RUNNING));
             AfxMessageBox(QString::fromUtf8(LoadResourceText(IDS_ALREADY_RUNNING)), MB_OK);

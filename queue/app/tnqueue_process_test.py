@@ -50,6 +50,20 @@ def copy_demo(name, target, *args):
     return os.path.join(target, 'demo.prpx')
 
 
+def victim_user():
+    """The plain user whose files the two-user tests protect (never root, who passes every
+    permission check); made with useradd when missing."""
+    for _ in range(20):
+        try:
+            return pwd.getpwnam('tnvictim')
+        except KeyError:
+            subprocess.run(['/usr/sbin/useradd', '--system', '--user-group', '--no-create-home', '--home-dir',
+                            '/nonexistent', '--shell', '/usr/sbin/nologin', 'tnvictim'],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.1)
+    return pwd.getpwnam('tnvictim')
+
+
 def settings(config, **options):
     """tnqueue's settings file with the given "Option" values (ints as words, text as text)."""
     folder = os.path.join(config, 'Tarnovalis')
@@ -1017,6 +1031,47 @@ class Recovery(Base):
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertIn('tnqueue cannot start: the user has no home folder', r.stderr)
         self.assertEqual(os.listdir(shared), [])
+
+    def test_another_users_lock_on_the_lock_file_stops_nothing(self):
+        """An older tnqueue left its lock file open to others (0644 in a 0755 folder): another
+        user who opened it may hold a lock on it for ever. A plain user's tnqueue makes the
+        folder private and locks a file of its own, so that lock keeps nothing from starting."""
+        if os.geteuid() != 0:
+            self.skipTest('needs root to act as two users')
+        victim = victim_user()
+        config = os.path.join(self.home, 'config')
+        settings(config, SolverPath=TNCOMPUTE, AutoStart=1)
+        folder = os.path.join(config, 'TarnovalisTnqueue')
+        os.makedirs(folder, exist_ok=True)
+        lock = os.path.join(folder, 'tnqueue.lock')
+        open(lock, 'a').close()
+        for root, dirs, files in os.walk(self.home):
+            for name in [root] + [os.path.join(root, n) for n in dirs + files]:
+                os.chown(name, victim.pw_uid, victim.pw_gid)
+        os.chmod(self.home, 0o755)
+        os.chmod(folder, 0o755)
+        os.chmod(lock, 0o644)
+        hold = ('import fcntl, os, sys\n'
+                'fd = os.open(sys.argv[1], os.O_RDONLY)\n'
+                'fcntl.lockf(fd, fcntl.LOCK_SH | fcntl.LOCK_NB)\n'
+                'print("held", flush=True)\n'
+                'sys.stdin.read()\n')
+        # The system's interpreter: the one running the tests may lie where nobody else may look.
+        holder = subprocess.Popen(['/usr/bin/python3', '-c', hold, lock], user=65534, group=65534, extra_groups=[],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            self.assertEqual(holder.stdout.readline(), b'held\n')
+            env = {'PATH': '/usr/bin:/bin', 'LC_ALL': 'C.UTF-8', 'QT_QPA_PLATFORM': 'offscreen', 'HOME': self.home,
+                   'XDG_CONFIG_HOME': config, 'OMP_WAIT_POLICY': 'passive'}
+            r = subprocess.run([TNQUEUE, '-ignore_update', '-autostart'], env=env, cwd=self.home,
+                               user=victim.pw_uid, group=victim.pw_gid, extra_groups=[], capture_output=True,
+                               text=True, timeout=60)
+        finally:
+            holder.stdin.close()
+            holder.wait(timeout=30)
+        self.assertNotIn('tnqueue is running already.', r.stderr)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
 
     def test_a_second_instance_says_so_and_ends(self):
         settings(os.path.join(self.home, 'config'), SolverPath=TNCOMPUTE, AutoStart=0)

@@ -7,7 +7,10 @@
 #include "platform/base/text.h"
 #include "queue/core/texts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -79,8 +82,17 @@ std::string GetAppDataFolder() {
     if (home.empty()) return {};
     const std::string folder = home + "/TarnovalisTnqueue/";
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    return fs::is_directory(folder, ec) ? folder : std::string();
+    fs::create_directories(home, ec);
+    // The queue copies name the user's projects and the one-instance lock lives here: the
+    // folder is the user's alone (one made open by an older version is closed again).
+    ::mkdir(folder.c_str(), 0700);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (own && (st.st_mode & 077) != 0) own = ::fchmod(fd, st.st_mode & 0700) == 0;
+    ::close(fd);
+    return own ? folder : std::string();
 }
 
 std::string LoadLastDocPath() {

@@ -11,6 +11,7 @@
 #include "platform/base/fileio.h"
 #include "platform/base/process.h"
 #include "platform/base/settings.h"
+#include "platform/base/victim_testutil.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/orthomesh.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -490,6 +492,47 @@ TEST(ProjectLock, ASecondProcessCanNeitherLockNorSaveOverAnOpenProject) {
     EXPECT_TRUE(IsProjectFileLockedElsewhere(p));
     doc.ReleaseLock();
     EXPECT_FALSE(IsProjectFileLockedElsewhere(p));
+}
+
+// Anyone who may read a project file may hold a read lock on it. Such a lock, taken before the
+// user's set-up program opens the project, never keeps it from locking and saving the project:
+// the program's lock is a 0600 side file in the user's private lock folder.
+TEST(ProjectLock, AnotherUsersReadLockOnTheProjectFileStopsNothing) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    TempFolder tmp;
+    ASSERT_EQ(::chmod(tmp.path.c_str(), 0755), 0);
+    const fs::path home = tmp.path / "home", p = home / "projects" / "shared.gscx";
+    fs::create_directories(p.parent_path());
+    for (const fs::path& f : {home, p.parent_path()})
+        ASSERT_EQ(::chown(f.c_str(), victim->uid, victim->gid), 0);
+    const auto asVictim = [&](const std::function<bool()>& action) {
+        return tn::test::AsUser(*victim, [&] {
+            ::setenv("HOME", home.c_str(), 1);
+            ::unsetenv("XDG_CONFIG_HOME");
+            return action();
+        });
+    };
+    ASSERT_TRUE(asVictim([&] {
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, false);
+        return doc.WriteProject(p, kProjectVersion) == 1;
+    }));
+    const tn::test::ReadLockOfOther other(p.string());
+    ASSERT_TRUE(other.held());
+    EXPECT_TRUE(asVictim([&] {
+        if (IsProjectFileLockedElsewhere(p)) return false;
+        CTQGeomDoc doc;
+        InstallSetupStandIn(doc);
+        BuildModel(doc, true);
+        if (doc.WriteProject(p, kProjectVersion) != 1 || !doc.IsLocked() || !IsProjectFileLockedElsewhere(p))
+            return false;
+        struct stat file {}, folder {};
+        const fs::path side = ProjectLockFile(p);
+        return ::lstat(side.c_str(), &file) == 0 && (file.st_mode & 0777) == 0600 &&
+               ::lstat(side.parent_path().c_str(), &folder) == 0 && (folder.st_mode & 0777) == 0700;
+    }));
 }
 
 namespace {

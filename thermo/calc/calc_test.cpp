@@ -194,6 +194,8 @@ TEST(StepFiles, TheFileSetOfEachCalculationType) {
         EXPECT_EQ(run.exists("pre_scheil.out"), c.preScheil) << c.type;
         EXPECT_EQ(run.exists("scheil.out"), c.preScheil) << c.type;
         EXPECT_EQ(run.exists("phase_bound.out"), c.phaseBound) << c.type;
+        // T0's listing lies with the other results, never in the working folder.
+        EXPECT_EQ(run.exists("temp/dg.out"), c.type == 6) << c.type;
         const std::string main = run.file(c.preScheil ? "pre_scheil.out" : "summary.out");
         const std::string second = main.substr(main.find('\n') + 1, main.find('\n', main.find('\n') + 1) - main.find('\n') - 1);
         EXPECT_EQ(main.substr(0, main.find('\n')), "#I HEADER = Cu-40.0Ni at(%)") << c.type;
@@ -714,6 +716,13 @@ TEST(SetUpDeathTest, UnknownNamesAndAMissingResultFolder) {
     ::setResultPath((run.root() / "nowhere").string().append("/").c_str());
     testing::internal::GetCapturedStdout();
     EXPECT_EXIT(calculate(), testing::ExitedWithCode(1), "Couldn't create .*/nowhere/fort.11\n");
+    // A link at a step file's name is never written through.
+    run.configure(cuNi(1, 1550, 1500, -25));
+    const fs::path precious = run.root() / "precious";
+    std::ofstream(precious) << "keep";
+    fs::create_symlink(precious, run.root() / "result/temp.out");
+    EXPECT_EXIT(calculate(), testing::ExitedWithCode(1), "Couldn't create .*/result/temp.out\n");
+    EXPECT_EQ(readFile(precious), "keep");
 }
 
 // Cooling that never ends is refused: types 3 and 11 need a negative step.

@@ -11,6 +11,7 @@
 #include "thermo/equilibrium/properties.h"
 #include "thermo/equilibrium/state.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <algorithm>
@@ -648,15 +649,9 @@ int runScheil() {
         }
     }
 
-    std::FILE* out = std::fopen(target.c_str(), "w");
-    if (!out) {
-        std::fprintf(stderr, "Couldn't create %s\n", target.c_str());
-        std::fflush(nullptr);
-        std::exit(1);
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    if (std::fclose(out) != 0 || !written) {
-        std::fprintf(stderr, "Couldn't write %s\n", target.c_str());
+    std::string error;
+    if (!tn::WriteFileAtomic(target, text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "Couldn't write %s: %s\n", target.c_str(), error.c_str());
         std::fflush(nullptr);
         std::exit(1);
     }

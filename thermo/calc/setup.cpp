@@ -4,6 +4,7 @@
 #include "thermo/calc/calcstate.h"
 #include "thermo/equilibrium/phaseset.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ bool openDriftFile() {
     std::error_code ec;
     std::filesystem::create_directory(folder, ec);
     const std::string path = folder + "/dg.out";
-    stepFiles.drift = std::fopen(path.c_str(), "w");
+    stepFiles.drift = tn::OpenInPlace(path, "w");
     if (!stepFiles.drift) {
         warn(("cannot create " + path + "; the driving forces of the dormant phases are not written").c_str());
         return false;

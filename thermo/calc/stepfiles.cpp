@@ -5,6 +5,7 @@
 #include "thermo/equilibrium/constitution.h"
 #include "thermo/equilibrium/eqcalc.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <cmath>
@@ -22,7 +23,8 @@ std::FILE* create(const char* name, bool announce) {
         tn::FPrintfC(stdout, "-->%s<--\n", path.c_str());
         std::fflush(stdout);
     }
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // Written as the run goes: in place, but never through a link at the name.
+    std::FILE* f = tn::OpenInPlace(path, "w");
     if (!f) {
         std::fprintf(stderr, "Couldn't create %s\n", path.c_str());
         std::fflush(nullptr);

@@ -9,6 +9,7 @@
 #include "thermo/equilibrium/phaseset.h"
 #include "thermo/equilibrium/state.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 
 #include <cmath>
@@ -49,11 +50,20 @@ int calcT0AndDrivingForce(double* composition) {
                      s.tempStep);
         return 1;
     }
+    // Beside the other result files: the working folder may be anyone's.
+    const std::string folder = std::string(s.resultPath) + "temp";
     std::error_code ignored;
-    std::filesystem::create_directories("temp", ignored);
-    std::FILE* dg = std::fopen("temp/dg.out", "w");
+    std::filesystem::create_directory(folder, ignored);
+    const std::string path = folder + "/dg.out";
+    // In type 8 the dormant phases' driving-force stream (setup) is this same file: the
+    // listing takes it over rather than have two streams cut into each other.
+    if (s.calcType == 8 && stepFiles.drift) {
+        std::fclose(stepFiles.drift);
+        stepFiles.drift = nullptr;
+    }
+    std::FILE* dg = tn::OpenInPlace(path, "w");
     if (!dg) {
-        std::fprintf(stderr, "Couldn't open temp/dg.out\n");
+        std::fprintf(stderr, "Couldn't open %s\n", path.c_str());
         return 1;
     }
     // Only the mean molar mass of the conversion is wanted.

@@ -7,7 +7,7 @@
 //   type 8  the same with dG - (a + b T), a and b from inits/ms_factor.in (working folder)
 //   type 7  per point of the stepping: SFE = 2 (10 - 0.032 dG)
 //
-// Console lines and temp/dg.out (working folder) as the client shows them; per-mass
+// Console lines and temp/dg.out (in the result folder) as the client shows them; per-mass
 // columns divide by the alloy's mean molar mass. The search gives up, as at its lower
 // bound, after 1000 steps or on a step that is not a number (a zero slope). Types 6 and 8
 // need a negative tempStep: the listing runs downward.

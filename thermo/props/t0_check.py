@@ -6,8 +6,8 @@ x_Ni (17500 - 10.1 T) exactly (both phases mix ideally), the closed forms are
   dG = 15250 - 9.85 T and dH = 15250 J/mol at x_Ni = 0.5, so T0 = 15250 / 9.85 K;
   type 8 with dG - (a + b T): T0 = (15250 - a) / (9.85 + b);
   type 7: SFE = 2 (10 - 0.032 dG), 20 where dG = 0 (a point placed exactly at T0).
-Checks the console lines, temp/dg.out (with the T0 point listed once in its place) and the
-refusal of a listing that would never end. On the Au-Ni fixture of two identical phases dG
+Checks the console lines, temp/dg.out of the result folder (with the T0 point listed once in
+its place) and the refusal of a listing that would never end. On the Au-Ni fixture of two identical phases dG
 is 0 at every temperature: the secant's slope is 0, and the search gives up as at the lower
 bound (T0 = 300.00, no T0 point in the listing).
 
@@ -35,7 +35,11 @@ def drive(calc, start, end, step, folder=data, phases='LIQUID,FCC_A1', elements=
     run = subprocess.run([driver, folder, result, 'Aluminium Alloy', f'calc={calc}', f'start={start}', f'end={end}',
                           f'step={step}', 'weight=0', f'phases={phases}', elements[0], '0', elements[1], '50'],
                          capture_output=True, text=True, env=env, cwd=work, timeout=60)
-    dg = open(os.path.join(work, 'temp/dg.out')).read() if os.path.exists(os.path.join(work, 'temp/dg.out')) else ''
+    # Beside the other result files, never in the working folder.
+    listing = os.path.join(result, 'temp/dg.out')
+    dg = open(listing).read() if os.path.exists(listing) else ''
+    if os.path.exists(listing):
+        os.remove(listing)
     return run, dg
 
 

@@ -215,6 +215,9 @@ void CTQPostDoc::OnSectionActive() {
         return;
     }
     m_section.SetActive(1);
+    // A cut left outside what is shown (a new section's cuts lie below the mesh) would show
+    // nothing but the plane: it starts through the middle of the shown model.
+    CentreSectionCuts(false);
     NotifyMainFrame(1);
     if (!m_section.IsFreeMode()) {
         m_section.UpdatePlaneMatrix();
@@ -249,13 +252,12 @@ void CTQPostDoc::OnSectionFlip() {
 }
 
 void CTQPostDoc::OnSectionReset() {
-    // Sides, free mode and cuts as a new section has them (cuts at the box minimum); on and
-    // shown stay.
+    // Sides and free mode as a new section has them, the cuts through the middle of the shown
+    // model (where switching the section on puts them); on and shown stay.
     CSectionState& s = m_section.m_state;
     s.flipClipX = s.flipClipY = s.flipClipZ = s.flipClipFree = 1;
     m_section.SetFreeMode(0);
-    for (int axis = 0; axis < 3; ++axis)
-        m_section.SetCut(axis, s.box.lower[axis]);
+    CentreSectionCuts(true);
     m_section.UpdatePlaneMatrix();
     UpdateAllViews(kReset);
     NotifyMainFrame(1);

@@ -89,6 +89,51 @@ bool CPostDocCore::IsCast(int entity) const {
     return p && p->entitySet && p->entitySet->TypeOf(entity) == 1;
 }
 
+bool CPostDocCore::ShownBox(float lower[3], float upper[3]) const {
+    const CResultProject* p = theResultProject;
+    if (!p || !p->mesh) return false;
+    const CMesh& m = *p->mesh;
+    int lo[3] = {m.nx, m.ny, m.nz}, hi[3] = {-1, -1, -1};
+    for (size_t e = 1; e < m_pEntityVisible.size() && e < m.entityCells.size(); ++e) {
+        if (!m_pEntityVisible[e]) continue;
+        for (const MeshCellRecord& c : m.entityCells[e]) {
+            const int v[3] = {c.x, c.y, c.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (hi[a] < lo[a]) {
+            // Nothing shown: the whole mesh.
+            std::copy(m.bounds.lower, m.bounds.lower + 3, lower);
+            std::copy(m.bounds.upper, m.bounds.upper + 3, upper);
+            return true;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        lower[a] = m.NodeArray(a)[lo[a]];
+        upper[a] = m.NodeArray(a)[hi[a] + 1];
+    }
+    return true;
+}
+
+void CPostDocCore::CentreSectionCuts(bool all) {
+    const CResultProject* p = theResultProject;
+    float lower[3], upper[3];
+    if (!p || !p->mesh || !ShownBox(lower, upper)) return;
+    const CMesh& m = *p->mesh;
+    for (int a = 0; a < 3; ++a) {
+        const float cut = m_section.Cut(a);
+        if (!all && cut > lower[a] && cut < upper[a]) continue;
+        const int n = m.Count(a);
+        if (n <= 0) continue;
+        const int cell = std::clamp(m.FindCellIndex(0.5f * (lower[a] + upper[a]), a), 0, n - 1);
+        m_section.SetCut(a, m.GetCellCenter(cell, a));
+    }
+}
+
 void CPostDocCore::FreeFieldArrays() {
     Free3DIntParallel(m_pVOF, m_nx, m_ny);
     Free3DIntParallel(m_pValue, m_nx, m_ny);

@@ -116,6 +116,12 @@ public:
     void ComputePhaseRatio(int mainType, int resultType);
     void GetDataPoint(const float point[3], tagDATAPOINT* out) const;
     int IsResultDrawable() const;
+    // The box of the cells of the shown entities (the casting until another entity is shown),
+    // else the mesh box; false without a mesh.
+    bool ShownBox(float lower[3], float upper[3]) const;
+    // Each cut that lies outside the shown box on its axis goes to the centre of the cell that
+    // holds the box centre, so that a section switched on cuts what is shown.
+    void CentreSectionCuts(bool all);
     int HasLoadedData() const;
     int HasDirectionSeries() const;
     int HasCentrifugalSeries() const;

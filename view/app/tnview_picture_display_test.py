@@ -89,7 +89,7 @@ class ResultPictures(unittest.TestCase):
     def setUpClass(cls):
         cls.x = xsession.XSession()
         try:
-            cls.run = Run(cls.x.home('run'))
+            cls.demo = Run(cls.x.home('run'))
         except BaseException:
             cls.x.close()
             raise
@@ -103,7 +103,7 @@ class ResultPictures(unittest.TestCase):
         first step (the view's place) is taken."""
         x = self.x
         home = x.home(name)
-        app = x.start([os.path.join(BIN, 'tnview'), self.run.project, '-ignore_update'], home, script=['native'],
+        app = x.start([os.path.join(BIN, 'tnview'), self.demo.project, '-ignore_update'], home, script=['native'],
                       steps=[['result final 1', 'sleep 200', 'activeview']] + steps, env={'LC_ALL': 'C.UTF-8'})
         self.addCleanup(app.kill)
         self.win = x.wait_window(name=' - tnview$', pid=app.pid, program=app)
@@ -116,6 +116,15 @@ class ResultPictures(unittest.TestCase):
 
     def changed(self, before):
         return self.view(lambda p: p.rgb != before.rgb)
+
+    def wheel(self, button):
+        """One notch (4 forward, 5 back) over the view's middle; the picture once the notch's
+        fast frames (outlines only, for half a second) have given way to the full one."""
+        vx, vy, vw, vh = self.place
+        self.x.move(vx + vw // 2, vy + vh // 2, self.win)
+        self.x._x(['xdotool', 'click', str(button)])
+        time.sleep(1.0)
+        return self.view()
 
     def save(self, picture, name):
         if SHOTS:
@@ -163,18 +172,14 @@ class ResultPictures(unittest.TestCase):
         self.assertFills(self.model_box(app, fitted), 'after Fit')
 
         # A wheel notch forward zooms out as Page Up does; one back undoes it.
-        x.move(vx + vw // 2, vy + vh // 2, self.win)
-        x._x(['xdotool', 'click', '4'])
-        wheeled = self.changed(fitted)
+        wheeled = self.wheel(4)
+        self.assertNotEqual(wheeled.rgb, fitted.rgb, 'the wheel zooms')
         x.key('f', window=self.win)
         self.assertEqual(self.view(lambda p: p.rgb == fitted.rgb).rgb, fitted.rgb, 'F')
         x.key('Prior', window=self.win)
         self.assertEqual(self.view(lambda p: p.rgb == wheeled.rgb).rgb, wheeled.rgb,
                          'a wheel notch forward shows what Page Up shows')
-        x.move(vx + vw // 2, vy + vh // 2, self.win)
-        x._x(['xdotool', 'click', '5'])
-        self.assertEqual(self.view(lambda p: p.rgb == fitted.rgb).rgb, fitted.rgb,
-                         'a notch back undoes a notch forward')
+        self.assertEqual(self.wheel(5).rgb, fitted.rgb, 'a notch back undoes a notch forward')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 
@@ -209,10 +214,7 @@ class ResultPictures(unittest.TestCase):
             if got.rgb != colours.rgb:
                 self.save(self.view(), 'legend-' + name)
             self.assertEqual(got.rgb, colours.rgb, 'the legend after %s' % name)
-        before = self.view()
-        x.move(vx + vw // 2, vy + vh // 2, self.win)
-        x._x(['xdotool', 'click', '5'])
-        self.changed(before)
+        self.wheel(5)
         self.assertEqual(bar_picture().rgb, colours.rgb, 'the legend after a wheel notch')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
@@ -222,7 +224,7 @@ class ResultPictures(unittest.TestCase):
     def section_matches(self, picture, box, layer, what):
         """The XZ cut at cell row `layer`, seen from South (-y) in parallel projection, shows
         each cast cell of that row in the legend's colour of its value (within one band)."""
-        run = self.run
+        run = self.demo
         left, top, right, bottom = box
         # The model seen from -y: x to the right, z up; its drawn part spans the casting's box.
         def pixel(x, z):
@@ -251,12 +253,12 @@ class ResultPictures(unittest.TestCase):
                                 (what, good, len(cells)))
 
     def test_a_section_cuts_the_middle_and_a_z_move_it(self):
-        run = self.run
+        run = self.demo
         state = ['state %d' % SECTION_POSITION]
         app = self.start('section', [['command ' + LEGEND], ['command ' + LEGEND],
+                                     ['command ' + RESULT_ON], ['command ' + RESULT_ON],
                                      ['command ' + SECTION_ACTIVE, 'sleep 200'] + state + ['toolbars'],
-                                     ['command ' + SECTION_XZ, 'sleep 200'] + state,
-                                     ['command ' + RESULT_ON], ['command ' + RESULT_ON]] + [state] * 4)
+                                     ['command ' + SECTION_XZ, 'sleep 200'] + state] + [state] * 4)
         x, (vx, vy, vw, vh) = self.x, self.place
         shown = self.view()
         app.step()
@@ -270,6 +272,11 @@ class ResultPictures(unittest.TestCase):
             if shown.pixel(left + 6, y) != hidden.pixel(left + 6, y):
                 self.bar = (left + 6, top + 1, left + 6, y - 1)
                 break
+        # Seen from South (-y), the whole casting spans the box of its x and z.
+        x.click(self.win, vx + vw // 2, vy + vh // 8)
+        before = self.view()
+        x.key('alt+3', window=self.win)
+        box = self.model_box(app, self.changed(before))
 
         # Switched on, the cut runs through the casting's middle, its position in sight.
         lines = app.step()
@@ -281,10 +288,7 @@ class ResultPictures(unittest.TestCase):
         lines = app.step()
         layer = run.middle_cell(1)
         self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer)), lines)
-        x.click(self.win, vx + vw // 2, vy + vh // 8)
-        x.key('alt+3', window=self.win)
         cut = self.view()
-        box = self.model_box(app, cut)
         self.save(cut, 'section-xz')
         self.section_matches(cut, box, layer, 'switched on')
 

@@ -119,19 +119,24 @@ bool CPostDocCore::ShownBox(float lower[3], float upper[3]) const {
     return true;
 }
 
-void CPostDocCore::CentreSectionCuts(bool all) {
+float CPostDocCore::SectionMiddle(int axis) const {
     const CResultProject* p = theResultProject;
     float lower[3], upper[3];
-    if (!p || !p->mesh || !ShownBox(lower, upper)) return;
+    if (axis < 0 || axis > 2) return 0.0f;
+    if (!p || !p->mesh || !ShownBox(lower, upper)) return m_section.m_state.box.lower[axis];
     const CMesh& m = *p->mesh;
-    for (int a = 0; a < 3; ++a) {
-        const float cut = m_section.Cut(a);
-        if (!all && cut > lower[a] && cut < upper[a]) continue;
-        const int n = m.Count(a);
-        if (n <= 0) continue;
-        const int cell = std::clamp(m.FindCellIndex(0.5f * (lower[a] + upper[a]), a), 0, n - 1);
-        m_section.SetCut(a, m.GetCellCenter(cell, a));
-    }
+    const int n = m.Count(axis);
+    if (n <= 0) return m_section.m_state.box.lower[axis];
+    const int cell = std::clamp(m.FindCellIndex(0.5f * (lower[axis] + upper[axis]), axis), 0, n - 1);
+    return m.GetCellCenter(cell, axis);
+}
+
+void CPostDocCore::CentreSectionCut(int axis, bool always) {
+    float lower[3], upper[3];
+    if (axis < 0 || axis > 2 || !ShownBox(lower, upper)) return;
+    const float cut = m_section.Cut(axis);
+    if (!always && cut > lower[axis] && cut < upper[axis]) return;
+    m_section.SetCut(axis, SectionMiddle(axis));
 }
 
 void CPostDocCore::FreeFieldArrays() {

@@ -328,29 +328,43 @@ void CPostViewCore::FitToWindow() {
     if (!m) return;
     m_transform.m_panOffsetX = 0.0f;
     m_transform.m_panOffsetY = 0.0f;
-    // The shown box's corners as the camera sees them around the rotation centre; the shown
-    // half extent (the scale factor) is what takes the farthest of them to 90 % of the
-    // window's half width or height.
-    float lo[3], hi[3];
-    ShownBox(lo, hi);
+    // The shown cells' corners (the ends of their feature edges, else the shown box's
+    // corners) as the camera sees them around the rotation centre: the shown half extent (the
+    // scale factor) is what takes the farthest of them to 90 % of the window's half width or
+    // height.
     const float* r = m_transform.m_trackBall.m_rotation.m;
     const float c[3] = {m_transform.m_center.x, m_transform.m_center.y, m_transform.m_center.z};
     const float distance = (GetFarPlane() - GetNearPlane()) * 0.5f;
     float ex = 0.0f, ey = 0.0f;
-    for (int k = 0; k < 8; ++k) {
-        const float d[3] = {((k & 1) ? hi[0] : lo[0]) - c[0], ((k & 2) ? hi[1] : lo[1]) - c[1],
-                            ((k & 4) ? hi[2] : lo[2]) - c[2]};
+    auto take = [&](float px, float py, float pz) {
+        const float d[3] = {px - c[0], py - c[1], pz - c[2]};
         float x = r[0] * d[0] + r[4] * d[1] + r[8] * d[2];
         float y = r[1] * d[0] + r[5] * d[1] + r[9] * d[2];
         const float z = r[2] * d[0] + r[6] * d[1] + r[10] * d[2];
         if (!m_transform.m_metricMode) {
-            // Perspective: a corner nearer the eye than the centre shows larger.
+            // Perspective: a point nearer the eye than the centre shows larger.
             const float f = distance / std::max(distance - z, 0.1f * distance);
             x *= f;
             y *= f;
         }
         ex = std::max(ex, std::fabs(x));
         ey = std::max(ey, std::fabs(y));
+    };
+    bool any = false;
+    if (m_pDoc)
+        for (size_t e = 1; e < m->entityEdges.size() && e < m_pDoc->m_pEntityVisible.size(); ++e) {
+            if (!m_pDoc->m_pEntityVisible[e]) continue;
+            for (const MeshEdgeSegment& g : m->entityEdges[e]) {
+                take(g.x1, g.y1, g.z1);
+                take(g.x2, g.y2, g.z2);
+                any = true;
+            }
+        }
+    if (!any) {
+        float lo[3], hi[3];
+        ShownBox(lo, hi);
+        for (int k = 0; k < 8; ++k)
+            take((k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]);
     }
     const float w = float(std::max(m_nWidth, 1)), h = float(std::max(m_nHeight, 1));
     // HalfExtents: the scale factor is the half extent of the window's shorter side.

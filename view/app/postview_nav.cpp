@@ -650,7 +650,9 @@ void CTQPostView::OnKeyDown(int key) {
         break;
     case Qt::Key_A:
     case Qt::Key_Z:
-        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_SECTION_STEP, key == Qt::Key_A ? 1 : -1, 0);
+        // As the menus name the keys: A Move Backward, Z Move Forward (the commands also step
+        // a cut that sits at an end of the cells).
+        if (sectionActive && frame) frame->SendCommand(key == Qt::Key_A ? ID_MOVE_BACKWARD : ID_MOVE_FORWARD);
         break;
     case Qt::Key_C:
         SwitchMode(kModeZoomArmed);

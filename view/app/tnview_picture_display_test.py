@@ -183,6 +183,12 @@ class ResultPictures(unittest.TestCase):
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 
+        # Started again on the same HOME (its window where it was left): framed again.
+        app = self.start('fit', toggle * 2)
+        self.assertFills(self.model_box(app, self.view()), 'on the second open')
+        self.x.close_box(self.win)
+        self.assertEqual(app.wait(30), 0, app.stderr())
+
     # ---- the legend ----------------------------------------------------------------------
 
     def test_the_legend_keeps_its_colours_after_every_viewpoint(self):
@@ -258,7 +264,8 @@ class ResultPictures(unittest.TestCase):
         app = self.start('section', [['command ' + LEGEND], ['command ' + LEGEND],
                                      ['command ' + RESULT_ON], ['command ' + RESULT_ON],
                                      ['command ' + SECTION_ACTIVE, 'sleep 200'] + state + ['toolbars'],
-                                     ['command ' + SECTION_XZ, 'sleep 200'] + state] + [state] * 4)
+                                     ['command ' + SECTION_XZ, 'sleep 200'] + state] + [state] * 4 +
+                                    [['toolbutton 135 33152', 'toolbutton 135 33151']] + [state] * 2)
         x, (vx, vy, vw, vh) = self.x, self.place
         shown = self.view()
         app.step()
@@ -303,6 +310,16 @@ class ResultPictures(unittest.TestCase):
         x.key('a', window=self.win)
         self.assertEqual(self.view(lambda p: p.rgb == cut.rgb).rgb, cut.rgb, 'back where it was switched on')
         self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer)), app.step())
+        # The Section bar's Move Forward and Move Backward buttons, clicked.
+        buttons = {int(l.split()[2]): [int(v) for v in l.split()[3:7]] for l in app.step() if l.startswith('toolbutton')}
+        for command, step in [(33152, 1), (33151, 0)]:
+            bx, by, bw, bh = buttons[command]
+            before = self.view()
+            x.click(self.win, bx + bw // 2, by + bh // 2)
+            self.changed(before)
+            self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer + step)),
+                          app.step(), command)
+        self.assertEqual(self.view().rgb, cut.rgb, 'back where it was switched on')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 

@@ -227,45 +227,56 @@ class ResultPictures(unittest.TestCase):
 
     # ---- the section ---------------------------------------------------------------------
 
-    def section_matches(self, picture, box, layer, what):
-        """The XZ cut at cell row `layer`, seen from South (-y) in parallel projection, shows
-        each cast cell of that row in the legend's colour of its value (within one band)."""
+    # Per cut axis: the section command, the view that faces its cut (the kept side is the
+    # upper one), and the model axes that view shows to the right and up (sign, axis).
+    AXES = {0: ('32773', 'alt+1', (1, 2), (1, 1)),   # YZ from West (-x): z right, y up
+            1: ('32774', 'alt+3', (1, 0), (1, 2)),   # XZ from South (-y): x right, z up
+            2: ('32775', 'alt+5', (-1, 0), (1, 1))}  # XY from Backward (-z): -x right, y up
+
+    def section_matches(self, picture, box, axis, layer, what, colours=4):
+        """The cut across `axis` at cell `layer`, seen face on in parallel projection, shows
+        each cast cell there in the legend's colour of its value (within a band and a bit)."""
         run = self.demo
         left, top, right, bottom = box
-        # The model seen from -y: x to the right, z up; its drawn part spans the casting's box.
-        def pixel(x, z):
-            u = (x - run.lower[0]) / (run.upper[0] - run.lower[0])
-            v = (z - run.lower[2]) / (run.upper[2] - run.lower[2])
-            return int(round(left + u * (right - left))), int(round(bottom - v * (bottom - top)))
-        bar = self.bar
-        span = bar[3] - bar[1]
+        (su, u), (sv, v) = self.AXES[axis][2], self.AXES[axis][3]
+
+        def pixel(ijk):
+            # The casting's whole box spans the drawn model's pixels.
+            fu = (run.centre(u, ijk[u]) - run.lower[u]) / (run.upper[u] - run.lower[u])
+            fv = (run.centre(v, ijk[v]) - run.lower[v]) / (run.upper[v] - run.lower[v])
+            if su < 0:
+                fu = 1 - fu
+            return int(round(left + fu * (right - left))), int(round(bottom - fv * (bottom - top)))
+        x0, top_row, bottom_row = self.bar
+        span = bottom_row - top_row
 
         def bar_colours(t0, t1):
-            rows = range(max(bar[1], int(bar[3] - t1 * span)), min(bar[3], int(bar[3] - t0 * span)) + 1)
-            return {picture_bar.pixel(bar[0], r) for r in rows}
-        picture_bar = self.view_picture
-        cells = [(i, k) for (i, j, k) in run.value if j == layer]
-        self.assertGreater(len(cells), 20, what)
+            rows = range(max(top_row, int(bottom_row - t1 * span)), min(bottom_row, int(bottom_row - t0 * span)) + 1)
+            return {self.view_picture.pixel(x0, r) for r in rows}
+        cells = [c for c in run.value if c[axis] == layer]
+        self.assertGreater(len(cells), 3, what)
         good, seen = 0, set()
-        for i, k in cells:
-            t = (run.value[(i, layer, k)] - run.low) / (run.high - run.low)
-            px, py = pixel(run.centre(0, i), run.centre(2, k))
-            c = picture.pixel(px, py)
-            seen.add(c)
-            if c in bar_colours(t - 0.12, t + 0.12):
-                good += 1
-        self.assertGreaterEqual(len(seen), 4, '%s: the cut shows the result\'s colours' % what)
+        for c in cells:
+            t = (run.value[c] - run.low) / (run.high - run.low)
+            colour = picture.pixel(*pixel(c))
+            seen.add(colour)
+            good += colour in bar_colours(t - 0.12, t + 0.12)
+        self.assertGreaterEqual(len(seen), colours, '%s: the cut shows the result\'s colours' % what)
         self.assertGreaterEqual(good / len(cells), 0.85, '%s: %d of %d cells in the colour of their value' %
                                 (what, good, len(cells)))
+
+    def position(self, lines, axis, cell, what):
+        self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, self.demo.centre(axis, cell)),
+                      lines, what)
 
     def test_a_section_cuts_the_middle_and_a_z_move_it(self):
         run = self.demo
         state = ['state %d' % SECTION_POSITION]
-        app = self.start('section', [['command ' + LEGEND], ['command ' + LEGEND],
-                                     ['command ' + RESULT_ON], ['command ' + RESULT_ON],
-                                     ['command ' + SECTION_ACTIVE, 'sleep 200'] + state + ['toolbars'],
-                                     ['command ' + SECTION_XZ, 'sleep 200'] + state] + [state] * 4 +
-                                    [['toolbutton 135 33152', 'toolbutton 135 33151']] + [state] * 2)
+        toggles = [['command ' + RESULT_ON]] * 6
+        app = self.start('section', [['command ' + LEGEND], ['command ' + LEGEND]] + toggles +
+                         [['command ' + SECTION_ACTIVE, 'sleep 200'] + state + ['toolbars']] +
+                         [['command ' + self.AXES[a][0], 'sleep 200'] + state for a in (1, 2, 1)] + [state] * 4 +
+                         [['toolbutton 135 33152', 'toolbutton 135 33151']] + [state] * 2)
         x, (vx, vy, vw, vh) = self.x, self.place
         shown = self.view()
         app.step()
@@ -273,43 +284,49 @@ class ResultPictures(unittest.TestCase):
         app.step()
         self.view_picture = self.view(lambda p: p.rgb == shown.rgb)
         left, top, right, bottom = bounds(shown, hidden)
-        self.bar = (left + 6, top + 1, left + 6, bottom - 1)
+        self.bar = (left + 6, top + 1, bottom - 1)
         for y in range(bottom, top, -1):
             # The bar's lowest row of colour (the labels may reach lower).
             if shown.pixel(left + 6, y) != hidden.pixel(left + 6, y):
-                self.bar = (left + 6, top + 1, left + 6, y - 1)
+                self.bar = (left + 6, top + 1, y - 1)
                 break
-        # Seen from South (-y), the whole casting spans the box of its x and z.
+        # Where the whole casting shows in each of the three views.
         x.click(self.win, vx + vw // 2, vy + vh // 8)
-        before = self.view()
-        x.key('alt+3', window=self.win)
-        box = self.model_box(app, self.changed(before))
+        boxes = {}
+        for axis in (0, 1, 2):
+            before = self.view()
+            x.key(self.AXES[axis][1], window=self.win)
+            boxes[axis] = self.model_box(app, self.changed(before))
 
-        # Switched on, the cut runs through the casting's middle, its position in sight.
+        # Switched on (across x first), then across y, z and y again: each cut runs through
+        # the casting's middle, its position in sight; the cut the axis before had alone clips.
         lines = app.step()
-        x_cell = run.middle_cell(0)
-        self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(0, x_cell)), lines)
         section_bar = [l for l in lines if l.startswith('toolbar 135 ')]
         self.assertTrue(section_bar and 'overflow=0' in section_bar[0],
                         'the section bar shows its position field: %s' % section_bar)
-        lines = app.step()
-        layer = run.middle_cell(1)
-        self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer)), lines)
-        cut = self.view()
-        self.save(cut, 'section-xz')
-        self.section_matches(cut, box, layer, 'switched on')
+        for n, axis in enumerate((0, 1, 2, 1)):
+            if n:
+                lines = app.step()
+            layer = run.middle_cell(axis)
+            self.position(lines, axis, layer, 'axis %d' % axis)
+            before = self.view()
+            x.key(self.AXES[axis][1], window=self.win)
+            cut = self.changed(before)
+            self.save(cut, 'section-%d' % axis)
+            # Across z the middle meets the sprue alone, all of it one band.
+            self.section_matches(cut, boxes[axis], axis, layer, 'axis %d' % axis, colours=1 if axis == 2 else 4)
 
         # Z moves the cut a cell forward (+y), A a cell back.
+        layer, box = run.middle_cell(1), boxes[1]
         for key, step in [('z', 1), ('z', 2), ('a', 1)]:
             before = self.view()
             x.key(key, window=self.win)
             moved = self.changed(before)
-            self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer + step)),
-                          app.step(), key)
-            self.section_matches(moved, box, layer + step, '%s to row %d' % (key, layer + step))
+            self.position(app.step(), 1, layer + step, key)
+            self.section_matches(moved, box, 1, layer + step, '%s to row %d' % (key, layer + step))
         x.key('a', window=self.win)
-        self.assertEqual(self.view(lambda p: p.rgb == cut.rgb).rgb, cut.rgb, 'back where it was switched on')
-        self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer)), app.step())
+        self.assertEqual(self.view(lambda p: p.rgb == cut.rgb).rgb, cut.rgb, 'back where it was')
+        self.position(app.step(), 1, layer, 'a')
         # The Section bar's Move Forward and Move Backward buttons, clicked.
         buttons = {int(l.split()[2]): [int(v) for v in l.split()[3:7]] for l in app.step() if l.startswith('toolbutton')}
         for command, step in [(33152, 1), (33151, 0)]:
@@ -317,9 +334,8 @@ class ResultPictures(unittest.TestCase):
             before = self.view()
             x.click(self.win, bx + bw // 2, by + bh // 2)
             self.changed(before)
-            self.assertIn('state %d enabled=1 checked=0 text=%.4f' % (SECTION_POSITION, run.centre(1, layer + step)),
-                          app.step(), command)
-        self.assertEqual(self.view().rgb, cut.rgb, 'back where it was switched on')
+            self.position(app.step(), 1, layer + step, command)
+        self.assertEqual(self.view().rgb, cut.rgb, 'back where it was')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 

@@ -5,7 +5,7 @@ legend's colours after every viewpoint, and the cross section through the model'
 its position in sight and moved by A and Z, its colours checked against the result frame read
 independently (compute/output/tnresults.py).
 
-The result is makedemo's casting meshed with cells of 6, 8 and 5 mm along x, y and z, solidified
+The result is makedemo's casting meshed with cells of 8, 6 and 5 mm along x, y and z, solidified
 by tncompute (run mode 4); the picture shown is its final solidification time.
 
 Usage: tnview_picture_display_test.py <bin folder>
@@ -24,7 +24,7 @@ import xsession  # noqa: E402
 
 BIN = None
 SHOTS = os.environ.get('TN_VIEW_SHOTS')  # a folder for the pictures, when set
-SIZES = (6.0, 8.0, 5.0)
+SIZES = (8.0, 6.0, 5.0)
 SOLIDIFICATION_TIME = 3  # the history frame's slot
 RESULT_ON, LEGEND = '32834', '32805'
 SECTION_ACTIVE, SECTION_XZ, SECTION_POSITION = '32782', '32774', 32831
@@ -51,7 +51,7 @@ class Run:
         os.makedirs(folder, exist_ok=True)
         self.folder = folder
         demo = os.path.join(folder, 'demo')
-        subprocess.run([os.path.join(BIN, 'makedemo'), demo, '6', '--run-mode', '4', '--cell-sizes',
+        subprocess.run([os.path.join(BIN, 'makedemo'), demo, '8', '--run-mode', '4', '--cell-sizes',
                         ','.join('%g' % s for s in SIZES)], check=True, capture_output=True, timeout=120)
         env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
         env.update(HOME=demo, XDG_CONFIG_HOME=os.path.join(demo, 'config'), QT_QPA_PLATFORM='offscreen')

@@ -232,7 +232,8 @@ void CTQPostDoc::OnSectionAxis(int axis) {
     // middle, still there, goes back below the mesh when another axis is chosen, so that the
     // new axis cuts alone; a cut the user moved stays.
     const int previous = m_section.Axis();
-    if (previous != axis && previous >= 0 && previous <= 2 && m_section.Cut(previous) == SectionMiddle(previous))
+    if (previous != axis && previous >= 0 && previous <= 2 &&
+        m_section.Cut(previous) == SectionMiddle(previous))
         m_section.SetCut(previous, m_section.m_state.box.lower[previous]);
     m_section.m_state.clipDir = axis;
     if (m_section.IsActive()) CentreSectionCut(axis, false);

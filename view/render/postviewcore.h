@@ -228,8 +228,8 @@ public:
     void ShownBox(float lower[3], float upper[3]) const;
     // The rotation centre at the shown box's centre.
     void CenterOnModel();
-    // Pan off and the scale that shows the shown box whole at 90 % of the window's half width
-    // or height, whichever binds first.
+    // Pan off and the scale that shows the shown cells whole, their farthest corner at 90 % of
+    // the window's half width or height, whichever binds first, in either projection.
     void FitToWindow();
     float GetNearPlane() const;
     float GetFarPlane() const;

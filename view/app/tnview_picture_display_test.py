@@ -27,7 +27,7 @@ SHOTS = os.environ.get('TN_VIEW_SHOTS')  # a folder for the pictures, when set
 SIZES = (8.0, 6.0, 5.0)
 SOLIDIFICATION_TIME = 3  # the history frame's slot
 RESULT_ON, LEGEND = '32834', '32805'
-SECTION_ACTIVE, SECTION_XZ, SECTION_POSITION = '32782', '32774', 32831
+SECTION_ACTIVE, SECTION_POSITION, CONTOUR_ONLY = '32782', 32831, '32794'
 
 
 def bounds(a, b):
@@ -276,7 +276,8 @@ class ResultPictures(unittest.TestCase):
         app = self.start('section', [['command ' + LEGEND], ['command ' + LEGEND]] + toggles +
                          [['command ' + SECTION_ACTIVE, 'sleep 200'] + state + ['toolbars']] +
                          [['command ' + self.AXES[a][0], 'sleep 200'] + state for a in (1, 2, 1)] + [state] * 4 +
-                         [['toolbutton 135 33152', 'toolbutton 135 33151']] + [state] * 2)
+                         [['toolbutton 135 33152', 'toolbutton 135 33151']] + [state] * 2 +
+                         [['command ' + CONTOUR_ONLY]])
         x, (vx, vy, vw, vh) = self.x, self.place
         shown = self.view()
         app.step()
@@ -336,6 +337,11 @@ class ResultPictures(unittest.TestCase):
             self.changed(before)
             self.position(app.step(), 1, layer + step, command)
         self.assertEqual(self.view().rgb, cut.rgb, 'back where it was')
+        # Section Contour Only: the cut alone, in the same colours.
+        app.step()
+        alone = self.changed(cut)
+        self.save(alone, 'section-only')
+        self.section_matches(alone, box, 1, layer, 'Section Contour Only')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 

@@ -30,5 +30,6 @@ void BeginXorPass(int width, int height) {
 
 void EndXorPass() {
     glFlush();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     PopWindowSpace();
 }

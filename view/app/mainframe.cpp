@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolBar>
@@ -92,7 +93,14 @@ CMainFrame::CMainFrame(tn::SettingsStore* settings)
     // The title never shows the document's name.
     setWindowTitle(LoadString(IDS_APP_NAME));
     setWindowIcon(QIcon(":/tnview/icon128.png"));
-    resize(1024, 768);
+    // Until a placement is saved: wide enough for the tool bars' three rows (the section's
+    // position field ends the second at about 1260 pixels), as far as the screen allows.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(std::clamp(area.width(), 1024, 1280), std::clamp(area.height() - 40, 768, 960));
+    } else {
+        resize(1024, 768);
+    }
     openWithDesktop = [](const std::string& path) { return tn::OpenWithDesktop(path); };
     SetLayoutStore(settings_, GetUIVersionString(), {kCommandBarName, kDockingPaneName, kPlacementName});
     SetMainWindow(this);

@@ -215,6 +215,9 @@ void CTQPostDoc::OnSectionActive() {
         return;
     }
     m_section.SetActive(1);
+    // A cut left outside what is shown (a new section's cuts lie below the mesh) would show
+    // nothing but the plane: it starts through the middle of the shown model.
+    CentreSectionCut(m_section.Axis(), false);
     NotifyMainFrame(1);
     if (!m_section.IsFreeMode()) {
         m_section.UpdatePlaneMatrix();
@@ -225,7 +228,15 @@ void CTQPostDoc::OnSectionActive() {
 }
 
 void CTQPostDoc::OnSectionAxis(int axis) {
+    // Every axis keeps its cut and all of them clip: the cut that switching on put through the
+    // middle, still there, goes back below the mesh when another axis is chosen, so that the
+    // new axis cuts alone; a cut the user moved stays.
+    const int previous = m_section.Axis();
+    if (previous != axis && previous >= 0 && previous <= 2 &&
+        m_section.Cut(previous) == SectionMiddle(previous))
+        m_section.SetCut(previous, m_section.m_state.box.lower[previous]);
     m_section.m_state.clipDir = axis;
+    if (m_section.IsActive()) CentreSectionCut(axis, false);
     m_section.m_bChanged = 1;
     m_section.UpdatePlaneMatrix();
     m_section.SetFreeMode(0);
@@ -249,13 +260,15 @@ void CTQPostDoc::OnSectionFlip() {
 }
 
 void CTQPostDoc::OnSectionReset() {
-    // Sides, free mode and cuts as a new section has them (cuts at the box minimum); on and
+    // Sides, free mode and cuts as a new section has them (below the mesh), but the cut axis'
+    // through the middle of the shown model, where switching the section on puts it; on and
     // shown stay.
     CSectionState& s = m_section.m_state;
     s.flipClipX = s.flipClipY = s.flipClipZ = s.flipClipFree = 1;
     m_section.SetFreeMode(0);
     for (int axis = 0; axis < 3; ++axis)
         m_section.SetCut(axis, s.box.lower[axis]);
+    CentreSectionCut(m_section.Axis(), true);
     m_section.UpdatePlaneMatrix();
     UpdateAllViews(kReset);
     NotifyMainFrame(1);

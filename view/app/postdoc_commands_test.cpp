@@ -9,10 +9,13 @@
 #include "platform/ui/modeless.h"
 #include "view/render/postviewcore.h"
 
+#include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tn::view::test {
 namespace {
@@ -45,10 +48,41 @@ TEST_F(DocCommands, SectionCommandsFollowTheSectionState) {
     doc->OnSectionFlip();
     EXPECT_EQ(doc->m_section.m_state.flipClipX, 1);
 
+    // The middle of the cast cells' box on an axis, at the centre of the cell that holds it.
+    const CMesh& m = *theResultProject->mesh;
+    auto middle = [&m](int a) {
+        int lo = m.Count(a), hi = -1;
+        for (const MeshCastCell& c : m.castCells) {
+            const int v = a == 0 ? c.x : a == 1 ? c.y : c.z;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        const float mid = 0.5f * (m.NodeArray(a)[lo] + m.NodeArray(a)[hi + 1]);
+        int cell = lo;
+        while (m.NodeArray(a)[cell + 1] <= mid)
+            ++cell;
+        return m.GetCellCenter(cell, a);
+    };
+    const CSectionState& st = doc->m_section.m_state;
+
+    // Switched on, the cut of its axis runs through the casting's middle, the others stay
+    // below the mesh; another axis takes that place, the untouched cut going back.
     ASSERT_TRUE(f.SendCommand(32782));
     EXPECT_EQ(State(32782), std::make_pair(1, 1));
+    EXPECT_EQ(doc->m_section.Cut(0), middle(0));
+    EXPECT_EQ(doc->m_section.Cut(1), st.box.lower[1]);
     ASSERT_TRUE(f.SendCommand(32774));
     EXPECT_EQ(doc->m_section.Axis(), 1);
+    EXPECT_EQ(doc->m_section.Cut(1), middle(1));
+    EXPECT_EQ(doc->m_section.Cut(0), st.box.lower[0]);
+    // A cut the user moved stays when the axis changes (several cuts clip together).
+    doc->m_section.SetCut(1, m.GetCellCenter(1, 1));
+    ASSERT_TRUE(f.SendCommand(32775));
+    EXPECT_EQ(doc->m_section.Cut(1), m.GetCellCenter(1, 1));
+    EXPECT_EQ(doc->m_section.Cut(2), middle(2));
+    ASSERT_TRUE(f.SendCommand(32774));
+    EXPECT_EQ(doc->m_section.Cut(1), m.GetCellCenter(1, 1));
+    EXPECT_EQ(doc->m_section.Cut(2), st.box.lower[2]);
     EXPECT_EQ(State(32773), std::make_pair(1, 0));
     EXPECT_EQ(State(32774), std::make_pair(1, 1));
     EXPECT_EQ(State(32772).first, 1);
@@ -79,8 +113,10 @@ TEST_F(DocCommands, SectionCommandsFollowTheSectionState) {
     doc->m_section.SetCut(1, theResultProject->mesh->GetCellCenter(1, 1));
     ASSERT_TRUE(f.SendCommand(32792));
     EXPECT_EQ(doc->m_section.m_state.flipClipY, 1);
-    // Back at the box minimum, which the section field then snaps to the first cell.
-    EXPECT_FLOAT_EQ(doc->m_section.Cut(1), theResultProject->mesh->GetCellCenter(0, 1));
+    // Back through the middle, the other cuts below the mesh.
+    EXPECT_FLOAT_EQ(doc->m_section.Cut(1), middle(1));
+    EXPECT_EQ(doc->m_section.Cut(0), st.box.lower[0]);
+    EXPECT_EQ(doc->m_section.Cut(2), st.box.lower[2]);
     EXPECT_TRUE(doc->m_section.IsActive());
 
     ASSERT_TRUE(f.SendCommand(32782));

@@ -382,6 +382,8 @@ TEST_F(ViewCommands, ApplyingRefitsTheCameraClampsTheFrameAndSizesTheWindow) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(Frame().SelectResult(1, 0, 0, -1), 1);
     view->m_transform.m_trackBall.RotateAboutAxis(40.0f, 2);
+    // The fit depends on the turn: the scale Fit gives for this one.
+    view->FitToWindow();
     CState s;
     view->GetState(s);
     const TMatrix rotation = view->m_transform.m_trackBall.m_rotation;

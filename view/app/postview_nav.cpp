@@ -380,7 +380,13 @@ void CTQPostView::OnMouseWheel(unsigned flags, int delta, CPoint point) {
     else
         PushUndo();
     StartTimers(kTimerWheel);
-    m_transform.m_scaleFactor *= float(delta) / 2400.0f + 1.0f;
+    // One notch is one Zoom Out (forward, as Page Up) or Zoom In (back, as Page Down) step, as
+    // in the pre-processor: a notch back undoes a notch forward exactly.
+    const float step = std::pow(1.05f, std::fabs(float(delta)) / 120.0f);
+    if (delta > 0)
+        m_transform.m_scaleFactor *= step;
+    else
+        m_transform.m_scaleFactor /= step;
     SetProjection();
     Invalidate(false);
 }
@@ -644,7 +650,9 @@ void CTQPostView::OnKeyDown(int key) {
         break;
     case Qt::Key_A:
     case Qt::Key_Z:
-        tn::ui::SendOwnerMessage(tn::ui::MainWindow(), WM_SECTION_STEP, key == Qt::Key_A ? 1 : -1, 0);
+        // As the menus name the keys: A Move Backward, Z Move Forward (the commands also step
+        // a cut that sits at an end of the cells).
+        if (sectionActive && frame) frame->SendCommand(key == Qt::Key_A ? ID_MOVE_BACKWARD : ID_MOVE_FORWARD);
         break;
     case Qt::Key_C:
         SwitchMode(kModeZoomArmed);

@@ -84,6 +84,10 @@ TEST_F(DemoSection, TitleAndSectionWidgetWorkInTheWindow) {
     s.UpdatePlaneMatrix();
     s.SetActive(1);
     s.SetPlaneVisible(1);
+    // The plane's frame spans the mesh box, mould and all: zoomed out from the casting's fit
+    // until it shows.
+    view->m_transform.m_scaleFactor = 2.0f * s.WidgetHalfSize();
+    view->SetProjection();
     view->Invalidate(false);
     const QImage plain = view->Picture();
     // A point of a vertical frame edge (local x = e), a third of the way up from the centre.

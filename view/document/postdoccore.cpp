@@ -89,6 +89,56 @@ bool CPostDocCore::IsCast(int entity) const {
     return p && p->entitySet && p->entitySet->TypeOf(entity) == 1;
 }
 
+bool CPostDocCore::ShownBox(float lower[3], float upper[3]) const {
+    const CResultProject* p = theResultProject;
+    if (!p || !p->mesh) return false;
+    const CMesh& m = *p->mesh;
+    int lo[3] = {m.nx, m.ny, m.nz}, hi[3] = {-1, -1, -1};
+    for (size_t e = 1; e < m_pEntityVisible.size() && e < m.entityCells.size(); ++e) {
+        if (!m_pEntityVisible[e]) continue;
+        for (const MeshCellRecord& c : m.entityCells[e]) {
+            const int v[3] = {c.x, c.y, c.z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (hi[a] < lo[a]) {
+            // Nothing shown: the whole mesh.
+            std::copy(m.bounds.lower, m.bounds.lower + 3, lower);
+            std::copy(m.bounds.upper, m.bounds.upper + 3, upper);
+            return true;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        lower[a] = m.NodeArray(a)[lo[a]];
+        upper[a] = m.NodeArray(a)[hi[a] + 1];
+    }
+    return true;
+}
+
+float CPostDocCore::SectionMiddle(int axis) const {
+    const CResultProject* p = theResultProject;
+    float lower[3], upper[3];
+    if (axis < 0 || axis > 2) return 0.0f;
+    if (!p || !p->mesh || !ShownBox(lower, upper)) return m_section.m_state.box.lower[axis];
+    const CMesh& m = *p->mesh;
+    const int n = m.Count(axis);
+    if (n <= 0) return m_section.m_state.box.lower[axis];
+    const int cell = std::clamp(m.FindCellIndex(0.5f * (lower[axis] + upper[axis]), axis), 0, n - 1);
+    return m.GetCellCenter(cell, axis);
+}
+
+void CPostDocCore::CentreSectionCut(int axis, bool always) {
+    float lower[3], upper[3];
+    if (axis < 0 || axis > 2 || !ShownBox(lower, upper)) return;
+    const float cut = m_section.Cut(axis);
+    if (!always && cut > lower[axis] && cut < upper[axis]) return;
+    m_section.SetCut(axis, SectionMiddle(axis));
+}
+
 void CPostDocCore::FreeFieldArrays() {
     Free3DIntParallel(m_pVOF, m_nx, m_ny);
     Free3DIntParallel(m_pValue, m_nx, m_ny);

@@ -116,6 +116,15 @@ public:
     void ComputePhaseRatio(int mainType, int resultType);
     void GetDataPoint(const float point[3], tagDATAPOINT* out) const;
     int IsResultDrawable() const;
+    // The box of the cells of the shown entities (the casting until another entity is shown),
+    // else the mesh box; false without a mesh.
+    bool ShownBox(float lower[3], float upper[3]) const;
+    // The centre of the cell that holds the shown box's middle on the axis (the mesh box's
+    // lower end without a mesh).
+    float SectionMiddle(int axis) const;
+    // The cut of the axis to SectionMiddle when it lies outside the shown box (or always), so
+    // that a section switched on cuts what is shown.
+    void CentreSectionCut(int axis, bool always);
     int HasLoadedData() const;
     int HasDirectionSeries() const;
     int HasCentrifugalSeries() const;

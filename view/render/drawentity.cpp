@@ -432,7 +432,9 @@ void CDrawEntity::DrawOutlines() {
     DrawLines(m_outline, false);
     m_counts.outlineSegments = int64_t(m_outline.Count() / 2);
     glEnable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT, GL_FILL);
+    // Both sides: a back face left in line mode turns the overlays drawn later (the legend's
+    // bar, which culling does not cover) into frames.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void CDrawEntity::DrawMeshLines() {
@@ -590,6 +592,7 @@ void CDrawEntity::DrawSectionMesh(int singlePlane, int subdivide) {
             for (GLenum c : kOtherClips[a])
                 glDisable(c);
     }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 // ---- section contour ----------------------------------------------------------------------

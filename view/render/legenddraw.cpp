@@ -27,7 +27,8 @@ void DrawLegend(const CLegend& legend, int width, int height, CTexText* text, in
     const int H = viewport[3];
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT, GL_FILL);
+    // Filled on both sides: the bar's quad faces away in window space and culling is off.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();

@@ -6,6 +6,9 @@
 #include "platform/gl/glstate.h"
 #include "view/document/legend.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tn::view::test {
 namespace {
 
@@ -104,11 +107,26 @@ TEST_F(ViewTest, NearFarAndFitFollowTheModelBox) {
     v.m_transform.m_scaleFactor = 1.0f;
     v.m_transform.m_panOffsetX = 3.0f;
     v.FitToWindow();
-    EXPECT_FLOAT_EQ(v.m_transform.m_scaleFactor, 10.4f);
     EXPECT_EQ(v.m_transform.m_panOffsetX, 0.0f);
     EXPECT_FLOAT_EQ(v.m_transform.m_center.x, 1.5f);
     EXPECT_FLOAT_EQ(v.m_transform.m_center.y, 2.0f);
     EXPECT_FLOAT_EQ(v.m_transform.m_center.z, 6.0f);
+    // Fitted in either projection, the box's farthest corner reaches 90 % of the way from the
+    // view's middle to its edge, the others less.
+    for (int metric : {1, 0}) {
+        v.m_transform.m_metricMode = metric;
+        v.FitToWindow();
+        v.RenderFrame();
+        double reach = 0;
+        for (int k = 0; k < 8; ++k) {
+            const float corner[3] = {(k & 1) ? 3.0f : 0.0f, (k & 2) ? 4.0f : 0.0f, (k & 4) ? 12.0f : 0.0f};
+            double x = 0, y = 0;
+            ASSERT_TRUE(v.Project(corner, x, y));
+            reach = std::max({reach, std::fabs(x - v.m_nWidth / 2.0) / (v.m_nWidth / 2.0),
+                              std::fabs(y - v.m_nHeight / 2.0) / (v.m_nHeight / 2.0)});
+        }
+        EXPECT_NEAR(reach, 0.9, 1e-3) << "projection " << metric;
+    }
     // The model's centre is drawn 39 units in front of the eye.
     v.RenderFrame();
     const double c[3] = {1.5, 2.0, 6.0};
@@ -187,16 +205,22 @@ TEST_F(ViewTest, FrameShowsGradientLegendAndTriad) {
     const uint8_t* bottom = Pixel(px, 800, 400, 599);
     EXPECT_NEAR(bottom[0], 26, 1);
     EXPECT_NEAR(bottom[2], 26, 1);
-    // The legend bar: x 20..45, from 60 down to 60 + 290 (its top shows the maximum's colour).
-    const uint8_t* bar = Pixel(px, 800, 32, 62);
+    // The legend bar: x 20..45, from 60 down to 60 + 290 (its top shows the maximum's colour),
+    // also in a frame with the outlines (the fast frames of a turn draw them) and after it.
     const uint8_t* maxTexel = doc->m_legend.ColorTable() + 4 * 1022;
-    EXPECT_NEAR(bar[0], maxTexel[0], 2);
-    EXPECT_NEAR(bar[1], maxTexel[1], 2);
-    EXPECT_NEAR(bar[2], maxTexel[2], 2);
-    const uint8_t* barBottom = Pixel(px, 800, 32, 60 + 290 - 3);
     const uint8_t* minTexel = doc->m_legend.ColorTable() + 4 * 1;
-    EXPECT_NEAR(barBottom[0], minTexel[0], 2);
-    EXPECT_NEAR(barBottom[2], minTexel[2], 2);
+    for (int outline : {0, 1, 0}) {
+        v.m_showState.showOutline = outline;
+        const std::vector<uint8_t> shot = v.Frame();
+        const uint8_t* bar = Pixel(shot, 800, 32, 62);
+        EXPECT_NEAR(bar[0], maxTexel[0], 2) << outline;
+        EXPECT_NEAR(bar[1], maxTexel[1], 2) << outline;
+        EXPECT_NEAR(bar[2], maxTexel[2], 2) << outline;
+        const uint8_t* barBottom = Pixel(shot, 800, 32, 60 + 290 - 3);
+        EXPECT_NEAR(barBottom[0], minTexel[0], 2) << outline;
+        EXPECT_NEAR(barBottom[2], minTexel[2], 2) << outline;
+    }
+    v.m_showState.showOutline = 0;
     // The triad stands in the lower right corner: some pixel there is not background.
     int differing = 0;
     for (int y = 600 - 90; y < 600; ++y)

@@ -93,6 +93,7 @@ void CPostViewCore::OnInitialUpdate() {
     m_showState.setCentrifugal = 0;
     m_transform.m_trackBall.SetIsometricRotation();
     FitToWindow();
+    m_bFitOnSize = true;
     Invalidate(false);
     if (MakeCurrent(1) == 1) {
         SetClearColor();
@@ -154,7 +155,10 @@ void CPostViewCore::OnSize(int cx, int cy) {
         glViewport(0, 0, cx, cy);
         MakeCurrent(0);
     }
-    SetProjection();
+    if (m_bFitOnSize && cx > 0 && cy > 0)
+        FitToWindow();
+    else
+        SetProjection();
     m_navigator.Resize(cx, cy);
 }
 
@@ -302,12 +306,21 @@ bool CPostViewCore::OnUpdateHint(uint32_t hint) {
 
 // ---- camera -------------------------------------------------------------------------------
 
-void CPostViewCore::CenterOnModel() {
+void CPostViewCore::ShownBox(float lower[3], float upper[3]) const {
     const CMesh* m = ProjectMesh();
-    if (!m) return;
-    m_transform.m_center = Float3((m->bounds.lower[0] + m->bounds.upper[0]) * 0.5f,
-                                  (m->bounds.lower[1] + m->bounds.upper[1]) * 0.5f,
-                                  (m->bounds.lower[2] + m->bounds.upper[2]) * 0.5f);
+    if (m_pDoc && m_pDoc->ShownBox(lower, upper)) return;
+    for (int a = 0; a < 3; ++a) {
+        lower[a] = m ? m->bounds.lower[a] : 0.0f;
+        upper[a] = m ? m->bounds.upper[a] : 0.0f;
+    }
+}
+
+void CPostViewCore::CenterOnModel() {
+    // The model is what is shown (the casting, not the mould's domain around it).
+    if (!ProjectMesh()) return;
+    float lo[3], hi[3];
+    ShownBox(lo, hi);
+    m_transform.m_center = Float3((lo[0] + hi[0]) * 0.5f, (lo[1] + hi[1]) * 0.5f, (lo[2] + hi[2]) * 0.5f);
 }
 
 void CPostViewCore::FitToWindow() {
@@ -315,7 +328,49 @@ void CPostViewCore::FitToWindow() {
     if (!m) return;
     m_transform.m_panOffsetX = 0.0f;
     m_transform.m_panOffsetY = 0.0f;
-    m_transform.m_scaleFactor = 0.8f * Diagonal(*m);
+    // The shown cells' corners (the ends of their feature edges, else the shown box's
+    // corners) as the camera sees them around the rotation centre: the shown half extent (the
+    // scale factor) is what takes the farthest of them to 90 % of the window's half width or
+    // height.
+    const float* r = m_transform.m_trackBall.m_rotation.m;
+    const float c[3] = {m_transform.m_center.x, m_transform.m_center.y, m_transform.m_center.z};
+    const float distance = (GetFarPlane() - GetNearPlane()) * 0.5f;
+    float ex = 0.0f, ey = 0.0f;
+    auto take = [&](float px, float py, float pz) {
+        const float d[3] = {px - c[0], py - c[1], pz - c[2]};
+        float x = r[0] * d[0] + r[4] * d[1] + r[8] * d[2];
+        float y = r[1] * d[0] + r[5] * d[1] + r[9] * d[2];
+        const float z = r[2] * d[0] + r[6] * d[1] + r[10] * d[2];
+        if (!m_transform.m_metricMode) {
+            // Perspective: a point nearer the eye than the centre shows larger.
+            const float f = distance / std::max(distance - z, 0.1f * distance);
+            x *= f;
+            y *= f;
+        }
+        ex = std::max(ex, std::fabs(x));
+        ey = std::max(ey, std::fabs(y));
+    };
+    bool any = false;
+    if (m_pDoc)
+        for (size_t e = 1; e < m->entityEdges.size() && e < m_pDoc->m_pEntityVisible.size(); ++e) {
+            if (!m_pDoc->m_pEntityVisible[e]) continue;
+            for (const MeshEdgeSegment& g : m->entityEdges[e]) {
+                take(g.x1, g.y1, g.z1);
+                take(g.x2, g.y2, g.z2);
+                any = true;
+            }
+        }
+    if (!any) {
+        float lo[3], hi[3];
+        ShownBox(lo, hi);
+        for (int k = 0; k < 8; ++k)
+            take((k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]);
+    }
+    const float w = float(std::max(m_nWidth, 1)), h = float(std::max(m_nHeight, 1));
+    // HalfExtents: the scale factor is the half extent of the window's shorter side.
+    float s = h < w ? std::max(ey, ex * h / w) : std::max(ex, ey * w / h);
+    s /= 0.9f;
+    m_transform.m_scaleFactor = s > 0.0f && std::isfinite(s) ? s : 0.8f * Diagonal(*m);
     SetProjection();
 }
 
@@ -369,6 +424,7 @@ void CPostViewCore::SetProjection() {
 
 void CPostViewCore::OnDraw() {
     if (m_pDoc && m_pDoc->m_bBusy) return;
+    if (m_nWidth > 1 && m_nHeight > 1) m_bFitOnSize = false;
     RenderFrame();
 }
 
@@ -419,6 +475,8 @@ uint32_t CPostViewCore::GetToolTextColor() const {
 
 void CPostViewCore::RenderScene() {
     const bool sensorOnly = m_pDoc && m_pDoc->m_bSensorRefresh;
+    // The context keeps its state from frame to frame: each frame starts from filled faces.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (!sensorOnly) DrawBackground();
     const CResultProject* p = theResultProject;
     if (p) {

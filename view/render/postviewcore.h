@@ -224,7 +224,12 @@ public:
 
     // ---- camera and frame ---------------------------------------------------------------
     void SetProjection();
+    // The box of the shown cells (the casting unless more is shown), else the mesh box.
+    void ShownBox(float lower[3], float upper[3]) const;
+    // The rotation centre at the shown box's centre.
     void CenterOnModel();
+    // Pan off and the scale that shows the shown cells whole, their farthest corner at 90 % of
+    // the window's half width or height, whichever binds first, in either projection.
     void FitToWindow();
     float GetNearPlane() const;
     float GetFarPlane() const;
@@ -292,6 +297,9 @@ public:
     CAxis m_axis;
     std::unique_ptr<CDrawEntity> m_pDrawEntity;
     int m_nWidth = 1, m_nHeight = 1;
+    // Set by the first update: until a frame is drawn, each size refits the model (a window
+    // opens at one size and is shown at another).
+    bool m_bFitOnSize = false;
     int m_nViewPointIndex = -1;
     float m_turnStart[16] = {};
     float m_turnTarget[16] = {};

@@ -55,7 +55,8 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
         // A key event goes to the focus widget (then its parents): look at it once, there.
         auto* target = qobject_cast<QWidget*>(watched);
-        if (!target || target != (QApplication::focusWidget() ? QApplication::focusWidget() : target->window()))
+        if (!target ||
+            target != (QApplication::focusWidget() ? QApplication::focusWidget() : target->window()))
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const int direction = Direction(key);
@@ -90,7 +91,8 @@ QTabBar* TabStripForKeys(QWidget* focus) {
         QList<QTabBar*> candidates = bars;
         if (auto* self = qobject_cast<QTabBar*>(w)) candidates.prepend(self);
         for (QTabBar* bar : candidates) {
-            if (bar->count() < 2 || !bar->isVisibleTo(window) || !bar->isEnabled() || InsideMdiArea(bar)) continue;
+            if (bar->count() < 2 || !bar->isVisibleTo(window) || !bar->isEnabled() || InsideMdiArea(bar))
+                continue;
             const int depth = Depth(bar, w);
             if (!best || depth < bestDepth) best = bar, bestDepth = depth;
         }

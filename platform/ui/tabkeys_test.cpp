@@ -49,9 +49,9 @@ TEST(TabStripKeys, TurnTheNearestStripFromAnyControlOfTheDialog) {
         int expected;
     };
     const Case cases[] = {
-        {Qt::Key_Tab, Qt::ControlModifier, 2},                        // past the disabled tab
+        {Qt::Key_Tab, Qt::ControlModifier, 2}, // past the disabled tab
         {Qt::Key_PageDown, Qt::ControlModifier, 3},
-        {Qt::Key_Tab, Qt::ControlModifier, 0},                        // round the end
+        {Qt::Key_Tab, Qt::ControlModifier, 0},                         // round the end
         {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 3}, // round the start
         {Qt::Key_PageUp, Qt::ControlModifier, 2},
         {Qt::Key_PageUp, Qt::ControlModifier, 0},

@@ -134,8 +134,9 @@ class TnviewOnADisplay(unittest.TestCase):
             for command, title, tabs in TABBED:
                 strip = xsession.TabStrip(app.step())
                 dialog = x.wait_window(name='^%s$' % title, pid=app.pid)
-                self.assertEqual([t[4] for t in strip.tabs], tabs, title)
-                x.check_tab_pages(self, dialog, strip, title, every_key=len(tabs) > 2)
+                if tabs is not None:
+                    self.assertEqual([t[4] for t in strip.tabs], tabs, title)
+                x.check_tab_pages(self, dialog, strip, title, every_key=len(strip.tabs) > 2)
                 x.key('Escape', window=dialog)
                 x.wait_gone(dialog)
 

@@ -150,14 +150,25 @@ TEST(ModuleCurves, ARecordIsCheckedAsTheSolverChecksItsEntity) {
          0,
          {{25, 2670}, {800, 2380}, {700, 2400}},
          false,
-         "Material \"AlSi7Mg0.3 (A356)\": Density, point 3 (700 C): its temperature is not above the point before "
+         "Material \"AlSi7Mg0.3 (A356)\": Density, point 3 (700 C): its temperature is not above the point "
+         "before "
          "(800 C): two points at one temperature, or out of order"},
-        {"a conductivity of 0 in a mould", 2, {{25, 151}, {800, 0}}, false,
-         "Material \"AlSi7Mg0.3 (A356)\": Thermal Conductivity, point 2 (800 C): 0 W/(m K) is not above 0 W/(m K)"},
+        {"a conductivity of 0 in a mould",
+         2,
+         {{25, 151}, {800, 0}},
+         false,
+         "Material \"AlSi7Mg0.3 (A356)\": Thermal Conductivity, point 2 (800 C): 0 W/(m K) is not above 0 "
+         "W/(m K)"},
         {"a mould's viscosity is not used", 6, {{615, -1}}, false, ""},
-        {"a casting's viscosity below 0", 6, {{615, 1.4e-3f}, {800, -1}}, true,
+        {"a casting's viscosity below 0",
+         6,
+         {{615, 1.4e-3f}, {800, -1}},
+         true,
          "Material \"AlSi7Mg0.3 (A356)\": Dynamic Viscosity, point 2 (800 C): -1 kg/(m s) is negative"},
-        {"a casting's solidus above its liquidus", 4, {{1e10f, 620}}, true,
+        {"a casting's solidus above its liquidus",
+         4,
+         {{1e10f, 620}},
+         true,
          "Material \"AlSi7Mg0.3 (A356)\": the solidus 620 C lies above the liquidus 615 C"},
         {"an empty curve is no value", 1, {}, true, ""},
     };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tnview as people run it: on a real X display with a window manager (platform/ui/xsession.py),
-on a result of its own (makedemo at 20 mm cells with the solver's modules, so that particles
-and the mechanical results are there, through tncompute), driven by
+on a result of its own (makedemo at 20 mm cells with the solver's modules and the parametric
+microstructure model, so that particles and the microstructure results are there, through
+tncompute), driven by
 real keys and clicks and started twice with one HOME. Its script (TN_UI_SCRIPT) reads back,
 between the keys, what they did.
 
@@ -22,9 +23,9 @@ VIEWPOINT_PANE = 32955
 # The dialogs with tabs, by command: the title and the tabs. The parameter dialog's strip is a
 # bare one (the dialog shows each tab's list itself).
 TABBED = [
-    (32797, 'Preference', None),
-    (32996, 'Particle Setting', None),
-    (32819, 'Set Mechanical Property Parameter', ['Vickers Hardness', 'Tensile Strength', 'Elongation']),
+    (32797, 'Preference', [' Color1 ', ' Color2 ', ' Misc ']),
+    (32996, 'Particle Setting', ['Particle']),
+    (32818, 'Set Microstructure Parameter', ['Microstructure Length Scale', 'SDAS']),
 ]
 
 
@@ -39,7 +40,7 @@ class TnviewOnADisplay(unittest.TestCase):
         with xsession.XSession() as x:
             home = x.home('user')
             demo = os.path.join(home, 'demo')
-            subprocess.run([os.path.join(BIN, 'makedemo'), demo, '20', '--modules'], check=True,
+            subprocess.run([os.path.join(BIN, 'makedemo'), demo, '20', '--modules', '--microstructure'], check=True,
                            capture_output=True, timeout=120)
             env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
             env.update(HOME=demo, XDG_CONFIG_HOME=os.path.join(demo, 'config'), QT_QPA_PLATFORM='offscreen')
@@ -134,9 +135,8 @@ class TnviewOnADisplay(unittest.TestCase):
             for command, title, tabs in TABBED:
                 strip = xsession.TabStrip(app.step())
                 dialog = x.wait_window(name='^%s$' % title, pid=app.pid)
-                if tabs is not None:
-                    self.assertEqual([t[4] for t in strip.tabs], tabs, title)
-                x.check_tab_pages(self, dialog, strip, title, every_key=len(strip.tabs) > 2)
+                self.assertEqual([t[4] for t in strip.tabs], tabs, title)
+                x.check_tab_pages(self, dialog, strip, title, every_key=True)
                 x.key('Escape', window=dialog)
                 x.wait_gone(dialog)
 

@@ -70,6 +70,11 @@ protected:
         }
         const int next = NextTabIndex(bar, direction > 0);
         if (next >= 0 && next != bar->currentIndex()) bar->setCurrentIndex(next);
+        // The control that had the focus may have gone with its page, and Qt hands the focus on
+        // to the next control of the window, which may lie outside this strip's reach: the strip
+        // itself takes it then, so that the next key turns it again.
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !now->isVisible() || TabStripForKeys(now) != bar) bar->setFocus(Qt::TabFocusReason);
         return true;
     }
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -69,7 +70,8 @@ TEST(TabStripKeys, TurnTheNearestStripFromAnyControlOfTheDialog) {
 }
 
 // In a main window the keys belong to the pane with the focus: a pane's strip turns from inside
-// the pane only, and the documents' area keeps its own Ctrl+Tab.
+// the pane only, and the documents' area keeps its own Ctrl+Tab. When the focused control goes
+// with its page, the strip keeps the focus, so that the next key turns it again.
 TEST(TabStripKeys, InAMainWindowOnlyThePaneWithTheFocus) {
     tn::ui::InstallTabStripKeys();
     QMainWindow frame;
@@ -82,11 +84,19 @@ TEST(TabStripKeys, InAMainWindowOnlyThePaneWithTheFocus) {
     auto* pane = new QDockWidget("Property");
     auto* inside = new QWidget;
     auto* layout = new QVBoxLayout(inside);
-    auto* bar = new QTabBar;
-    bar->addTab("General");
-    bar->addTab("IC");
+    // Each tab's control shown and hidden by the pane itself, as the programs' bare strips do.
     auto* paneEdit = new QLineEdit;
+    auto* gate = new QLabel("Gate");
+    gate->hide();
+    auto* bar = new QTabBar;
+    bar->addTab("Entity");
+    bar->addTab("Gate");
+    QObject::connect(bar, &QTabBar::currentChanged, inside, [paneEdit, gate](int index) {
+        paneEdit->setVisible(index == 0);
+        gate->setVisible(index == 1);
+    });
     layout->addWidget(paneEdit);
+    layout->addWidget(gate);
     layout->addWidget(bar);
     pane->setWidget(inside);
     frame.addDockWidget(Qt::LeftDockWidgetArea, pane);
@@ -95,9 +105,14 @@ TEST(TabStripKeys, InAMainWindowOnlyThePaneWithTheFocus) {
     EXPECT_EQ(tn::ui::TabStripForKeys(doc), nullptr) << "a document's Ctrl+Tab is the area's";
     QTest::keyClick(doc, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(bar->currentIndex(), 0);
+    // Qt hands the focus of a hidden control to the next of the window's chain: here a document.
+    QWidget::setTabOrder(paneEdit, doc);
     paneEdit->setFocus();
     QTest::keyClick(paneEdit, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(bar->currentIndex(), 1);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(bar->currentIndex(), 0) << "the second key reaches the strip too";
 }
 
 } // namespace

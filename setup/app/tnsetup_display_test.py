@@ -15,6 +15,7 @@ import xsession  # noqa: E402
 
 TNSETUP = MAKEDEMO = None
 VIEWPOINT_PANE = 59436
+PROPERTY_PANE = 59435  # the model's lists behind a bare tab strip
 VIEW = 0xE900  # the first pane of a project window
 ENTITY_LIST = 111
 PERSPECTIVE, ISOMETRIC, GEOMETRY, MESH = '32801', '32802', '32822', '32800'
@@ -110,7 +111,8 @@ class TnsetupOnADisplay(unittest.TestCase):
             env = {'LC_ALL': 'C.UTF-8'}
             view_keys = ['alt+i', 'alt+p', 'shift+m', 'shift+g']
             steps = ([['geometry %d' % VIEW]] + [['menus'] for _ in view_keys] + [['clipboard']] +
-                     [['pane %d' % VIEWPOINT_PANE], ['pane %d' % VIEWPOINT_PANE]])
+                     [['pane %d' % VIEWPOINT_PANE], ['pane %d' % VIEWPOINT_PANE]] +
+                     [['pane %d' % PROPERTY_PANE, 'cellrect %d 0 2' % ENTITY_LIST]])
             for command, title, tabs in TABBED:
                 steps.append(['command %d' % command, 'wait ' + title, 'tabs'])
                 if command == 32918:
@@ -190,6 +192,22 @@ class TnsetupOnADisplay(unittest.TestCase):
             cx, cy, cw, ch = (int(v) for v in pane[-4:])
             x.click(win, cx + cw // 2, cy + ch // 2)
             self.assertIn('visible=0', app.step()[0])
+
+            # ---- the Property pane's bare tab strip by the keys, the focus in its entity list ----
+            lines = app.step()
+            px, py, pw, ph = (int(v) for v in lines[0].split()[4:8])
+            cx, cy, cw, ch = (int(v) for v in lines[1].split()[2:6])
+            x.click(win, cx + cw // 2, cy + ch // 2)
+            seen = [x.wait_still(win, box=(px, py, pw, ph))]
+            for key in ('ctrl+Tab', 'ctrl+Next'):
+                x.key(key, window=win)
+                seen.append(x.wait_still(win, box=(px, py, pw, ph), until=lambda p: p.rgb != seen[-1].rgb))
+                self.assertTrue(seen[-1].rgb != seen[-2].rgb, 'Property pane: %s shows the next tab' % key)
+            for key, back_to in (('ctrl+Prior', 1), ('ctrl+shift+Tab', 0)):
+                x.key(key, window=win)
+                shown = x.wait_still(win, box=(px, py, pw, ph), until=lambda p: p.rgb == seen[back_to].rgb)
+                nearest = max(range(len(seen)), key=lambda i: shown.likeness(seen[i]))
+                self.assertEqual(nearest, back_to, 'Property pane: %s shows the tab before' % key)
 
             # ---- every tabbed dialog: each page shows its controls, chosen by keys and clicks ----
             for command, title, tabs in TABBED:

@@ -72,6 +72,12 @@ class SolverWindow(unittest.TestCase):
         shutil.copytree(self.fixture, folder)
         return folder
 
+    @staticmethod
+    def picture(path):
+        """A PNG the solver's script saved, as a Picture."""
+        return xsession.Picture.from_ppm(subprocess.run(['convert', path, '-depth', '8', 'ppm:-'], check=True,
+                                                        capture_output=True).stdout)
+
     def peer(self):
         p = Peer()
         self.peers.append(p)
@@ -111,10 +117,13 @@ class SolverWindow(unittest.TestCase):
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             return folder, [], ('demo.prpx: [MATERIAL]: entity 1: Material "AlSi7Mg0.3 (A356)": Dynamic Viscosity, '
                                 'point 1 (598 C): the value is not a finite number'), None
+        if case == 'project':
+            os.remove(os.path.join(folder, 'demo.prpx'))  # the project deleted after the run was queued
+            return folder, [], 'demo.prpx', None
         return folder, ['-restart'], 'there is no restart file', None
 
     def test_refusals_under_a_display_end_with_status_1(self):
-        for case in ('lock', 'mesh', 'restart', 'material'):
+        for case in ('lock', 'mesh', 'restart', 'material', 'project'):
             with self.subTest(started_by='launcher', case=case):
                 self.end_all()
                 folder, extra, why, holder = self.refusal(case)
@@ -149,12 +158,22 @@ class SolverWindow(unittest.TestCase):
     # ---- whole runs ----
 
     def test_a_run_from_a_terminal_closes_its_window_at_its_end(self):
-        folder = self.project('terminal')
-        app = self.solver(folder, self.x.home('terminal'), script=['geometry %d' % IDC_STEP])
-        self.assertEqual(app.wait(120), 0, app.stderr()[-2000:])
-        self.assertIn('tncompute: The Simulation is completed.', app.stderr())
-        self.assertTrue(any(l.startswith('geometry %d ' % IDC_STEP) for l in app.log_lines()), 'no window was shown')
-        self.assertTrue(os.path.isfile(os.path.join(folder, 'demo_Res', 'demo.rltx')))
+        # Twice with one HOME: the second start finds what the first kept and runs as well.
+        home = self.x.home('terminal')
+        for start in ('first', 'second'):
+            with self.subTest(start=start):
+                self.end_all()
+                folder = self.project('terminal_' + start)
+                shot = os.path.join(self.work, 'terminal_%s.png' % start)
+                app = self.solver(folder, home, script=['waitstate run', 'geometry %d' % IDC_STEP, 'grab ' + shot,
+                                                        'echo drawn'])
+                self.assertEqual(app.wait(120), 0, app.stderr()[-2000:])
+                self.assertIn('tncompute: The Simulation is completed.', app.stderr())
+                self.assertIn('drawn', app.log_lines(), 'no window was shown')
+                # The window as it showed during the run: its controls drawn, not a blank frame.
+                self.assertGreater(self.picture(shot).ink(), 0.02, 'the window is not drawn')
+                self.assertEqual(self.x.windows(pid=app.pid), [], 'a window outlived the run')
+                self.assertTrue(os.path.isfile(os.path.join(folder, 'demo_Res', 'demo.rltx')))
 
     def test_the_window_shows_the_runs_values_and_escape_stops_it(self):
         folder = self.project('values')

@@ -105,7 +105,8 @@ class TngridOnADisplay(unittest.TestCase):
             xsession.wait_for('Ctrl+S to save', lambda: os.stat(mesh).st_mtime_ns != before, 10)
 
             # ---- the layout: the Properties pane closed by its close box ----
-            pane = app.step()[0].split()
+            # (F1's box, when no manual or reader is found, is in the script's log before it.)
+            pane = [l for l in app.step() if l.startswith('pane ')][0].split()
             self.assertEqual(pane[2], 'visible=1', pane)
             cx, cy, cw, ch = (int(v) for v in pane[-4:])
             x.click(win, cx + cw // 2, cy + ch // 2)

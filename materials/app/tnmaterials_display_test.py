@@ -28,6 +28,19 @@ def rect(line):
     return [int(v) for v in line.split()[2:6]]
 
 
+# A result table the module reads (its values are numbers in their ranges) whose density is 0 in
+# the mush, where the heat solve would divide by it.
+MUSH_WITH_NO_DENSITY = ('T(K) WT-LIQUID D-TOTAL CP-WT LH-WT VISC-TOTAL\n'
+                        '1000 1 2.37 1.16 0 1.2\n'
+                        '900 1 2.40 1.17 0 1.3\n'
+                        '887.96 1 2.41 1.17 0 1.35\n'
+                        '870 0.6 0 1.16 200 1.5\n'
+                        '850 0.2 2.5 1.15 380 1.6\n'
+                        '826.97 0 2.55 1.14 449 -123456789\n'
+                        '700 0 2.6 1.0 -123456789 -123456789\n'
+                        '300 0 2.66 0.89 -123456789 -123456789\n')
+
+
 class TnmaterialsOnADisplay(unittest.TestCase):
     def test_two_starts_by_keyboard_and_mouse(self):
         with xsession.XSession() as x:
@@ -39,7 +52,13 @@ class TnmaterialsOnADisplay(unittest.TestCase):
                      ['waitmain', 'title'],
                      ['activate General DataBase', 'select 1002 %d' % ALUMINIUM, 'select 1001 0', 'title'],
                      ['activate User DataBase', 'select 1002 %d' % ALUMINIUM, 'title', 'rows 1001'],
-                     ['rows 1001'], ['select 1001 0'], ['waitmain', 'rows 1001']]
+                     ['rows 1001'], ['select 1001 0'], ['waitmain', 'rows 1001'],
+                     # the pasted material's properties, the module's dialogs up to its file chooser
+                     ['rows 1001', 'select 1001 0', 'cmd 32775', 'wait Material Property', 'echo properties',
+                      'rows 1007',
+                      'click 1036', 'wait Kelvra Input Dialog', 'click 1027'],
+                     ['wait Property Graph', 'click 1025', 'wait Apply...', 'click 1'],
+                     ['wait Material Property', 'rows 1007', 'click 2', 'waitmain']]
             app = x.start(argv, home, script=['native'], steps=steps, env=env)
             win = x.wait_window(name='^tnmaterials$', pid=app.pid, program=app)
             first = x.wait_still(win, until=lambda p: p.ink() > 0.05)
@@ -79,6 +98,33 @@ class TnmaterialsOnADisplay(unittest.TestCase):
             confirm = x.wait_window(pid=app.pid, besides=[win])
             x.key('Return', window=confirm)
             self.assertEqual(len([l for l in app.step() if l.startswith('row ')]), len(before), 'Del deletes it')
+
+            # ---- computed properties the solver could not use: refused in a box that names the
+            # material, the curve and the point; the material keeps what it had ----
+            table = os.path.join(home, 'mush.out')
+            with open(table, 'w') as f:
+                f.write(MUSH_WITH_NO_DENSITY)
+            x.key('ctrl+v', window=win)
+            lines = app.step()
+            materials, properties = lines[:lines.index('properties')], lines[lines.index('properties') + 1:]
+            self.assertEqual(len([l for l in materials if l.startswith('row ')]), len(before) + 1, 'pasted again')
+            properties = [l for l in properties if l.startswith('row ')]
+            self.assertTrue(properties, lines)
+            chooser = x.wait_window(pid=app.pid, name='^Open')
+            x.type(table, window=chooser)
+            x.key('Return', window=chooser)
+            x.wait_gone(chooser)
+            app.step()
+            message = app.wait_log('^message The computed properties were not applied')
+            self.assertIn('the material is as it was.', message)
+            self.assertRegex(message, r'Material "[^"]+": Density, point \d+ \(596.85 C\): 0 kg/m3 is not above 0 kg/m3')
+            box = x.wait_window(pid=app.pid, name='^tnmaterials$', besides=[win])
+            shown = x.wait_still(box)
+            self.assertGreater(shown.ink(), 0.02, 'the box is drawn')
+            x.key('Return', window=box)
+            x.wait_gone(box)
+            after = [l for l in app.step() if l.startswith('row ')]
+            self.assertEqual(after, properties, 'the material as it was')
 
             # ---- the layout: the toolbar closed from the View menu ----
             x.key('alt+v', 't', window=win)

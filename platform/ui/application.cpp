@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/process.h"
+#include "platform/ui/tabkeys.h"
 
 namespace tn::ui {
 
@@ -34,6 +35,7 @@ Application::Application(int& argc, char** argv, const char* programName,
         args.emplace_back(argv[i]);
     commandLine_ = ParseCommandLine(args, programSwitches);
     g_app = this;
+    InstallTabStripKeys();
 }
 
 Application::~Application() {

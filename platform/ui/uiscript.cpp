@@ -72,6 +72,12 @@ void UiScriptBase::Log(const std::string& line) {
 }
 
 int UiScriptBase::Show(const MessageRequest& request) {
+    if (native_) {
+        // The user's own box, and its text in the log for the test that reads the screen.
+        Log("message " + OneLine(request.text));
+        ScopedMessageService automatic(nullptr);
+        return Messages().Show(request);
+    }
     int answer = DefaultAnswer(request.type);
     if (!answers_.empty()) {
         answer = answers_.front();
@@ -149,7 +155,7 @@ bool UiScriptBase::RunLine(const std::string& line) {
         // A program that a script made a run without a user has one again.
         native_ = true;
         if (Application* app = Application::Instance()) app->SetInteractive(true);
-        if (&Messages() == this) SetMessageService(nullptr);
+        SetMessageService(this); // shown as to a user, and logged
         if (&CommonDialogs() == this) SetCommonDialogService(nullptr);
         return true;
     }

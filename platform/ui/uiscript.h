@@ -14,7 +14,8 @@
 //                  program with real keys and clicks makes it when the next commands may run)
 //   native         the program has a user from now on (a script alone makes it a run without
 //                  one): its message boxes, file, colour and print dialogs are its own, shown
-//                  as to a user (a test on a display answers them with keys)
+//                  as to a user (a test on a display answers them with keys); a box's
+//                  text is still logged as it shows
 // Commands on the dialog on top that a program's script may hand to RunDialogCommand:
 //   wait <title>            until the dialog on top has this title
 //   title                   logs "title <title>"

@@ -59,6 +59,12 @@ Dialog* CurrentPage(QTabWidget* tabs) {
 // The dialog on top; for a property sheet or a tabbed dialog, its active page.
 Dialog* Top() {
     QWidget* modal = QApplication::activeModalWidget();
+    // A modeless window over the modal dialog while it is the active window (the property
+    // module's graph over the material dialog that opened it); not a pop-up of the modal one.
+    if (auto* active = qobject_cast<Dialog*>(QApplication::activeWindow());
+        modal && active && active != modal && active->isVisible() && !active->isModal() &&
+        (active->windowType() == Qt::Dialog || active->windowType() == Qt::Window))
+        return active;
     if (auto* sheet = qobject_cast<CPropertySheet*>(modal)) {
         const int active = sheet->GetActiveIndex();
         return active < 0 ? nullptr : sheet->GetPage(active);

@@ -1,8 +1,9 @@
 // The script of the programs with a main window (tnsetup, tnmailer): the commands of every
-// script (platform/ui/uiscript.h), each run on the dialog on top (the active modal dialog) or,
-// while no modal dialog is open, on the main window (its controls found by their numbered
-// names). A control a dialog on top does not have is looked for on the page its tab widget
-// shows. Beyond the dialog commands of the base:
+// script (platform/ui/uiscript.h), each run on the dialog on top (the active modal dialog, or a
+// modeless dialog over it while that is the active window) or, while no modal dialog is open,
+// on the main window (its controls found by their numbered names). A control a dialog on top
+// does not have is looked for on the page its tab widget shows. Beyond the dialog commands of
+// the base:
 //
 //   rowcheck <id> <row> 0|1    ticks a row of a list
 //   select <id> <row> [only]   selects a row of a list ("only": that row alone, the others

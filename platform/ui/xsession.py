@@ -27,7 +27,7 @@ and hands back what it logged.
         lines = app.step()                              # ['view ... mode=2 ...']
         x.key('alt+t', 'f', window=win)                 # a property sheet opens
         strip = xsession.TabStrip(app.step())           # its tabs, from the script's "tabs"
-        for index, text, page in x.tab_pages(dialog, strip, by='keys'): ...
+        for index, text, page in x.tab_pages(dialog, strip, by='keys'): ...   # or 'pagekeys', 'click'
 
 The script's "native" gives the program its user back (a script alone makes its message boxes
 and file dialogs answer themselves): they show, and the test answers them with keys. Pictures
@@ -108,6 +108,15 @@ class Picture:
         counts = self.colours()
         total = self.width * self.height
         return 1.0 - max(counts.values()) / total if total else 0.0
+
+    def likeness(self, other):
+        """The share of pixel rows that are the same in `other`, a picture of the same size (0
+        when the sizes differ): near 1 for the same page drawn twice with a focus mark moved."""
+        if (self.width, self.height) != (other.width, other.height) or not self.height:
+            return 0.0
+        row = 3 * self.width
+        same = sum(1 for at in range(0, len(self.rgb), row) if self.rgb[at:at + row] == other.rgb[at:at + row])
+        return same / self.height
 
     def save(self, path):
         """Writes the picture as PNG (or PPM when the name ends in .ppm)."""
@@ -502,24 +511,53 @@ class XSession:
 
     # ---- tabbed dialogs ----
 
-    def tab_pages(self, window, strip, by='click'):
+    TAB_KEYS = {'keys': ('ctrl+Tab', 'ctrl+shift+Tab'), 'pagekeys': ('ctrl+Next', 'ctrl+Prior')}
+
+    def tab_pages(self, window, strip, by='click', backward=False):
         """Chooses each tab of `strip` (a TabStrip of `window`, which is active) in turn, from the
-        current one on: by a click on the tab, or by the keyboard (Ctrl+Tab to the next tab). For
-        each: (index, text, picture of the page shown)."""
+        current one on, to the right (to the left when `backward`): by a click on the tab, or by
+        the keyboard: by='keys' Ctrl+Tab (Ctrl+Shift+Tab back), by='pagekeys' Ctrl+PgDn
+        (Ctrl+PgUp back). For each: (index, text, picture of the page shown)."""
         pages = []
-        order = [(strip.current + i) % len(strip.tabs) for i in range(len(strip.tabs))]
+        step = -1 if backward else 1
+        order = [(strip.current + step * i) % len(strip.tabs) for i in range(len(strip.tabs))]
         for i, index in enumerate(order):
             if i:
                 if by == 'click':
                     tx, ty, tw, th, _ = strip.tabs[index]
                     self.click(window, tx + tw // 2, ty + th // 2)
                 else:
-                    self.key('ctrl+Tab', window=window)
+                    self.key(self.TAB_KEYS[by][1 if backward else 0], window=window)
             before = pages[-1][2].rgb if pages else None
             page = self.wait_still(window, box=strip.page, timeout=10, until=lambda p: p.rgb != before)
             pages.append((index, strip.tabs[index][4], page))
             strip.current = index
         return pages
+
+
+    def check_tab_pages(self, test, window, strip, title, every_key=False):
+        """Asserts, through the unittest case `test`, that each tab of `strip` in `window` shows a
+        page of its own with its controls on it, chosen by a click on its tab and by Ctrl+Tab
+        wherever the focus is; with `every_key` also by Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp,
+        each key's page most like the page its tab's click showed (the key went the right way)."""
+        ways = [('click', False), ('keys', False)]
+        if every_key:
+            ways += [('keys', True), ('pagekeys', False), ('pagekeys', True)]
+        clicked = {}
+        for by, backward in ways:
+            way = '%s%s' % (by, ' backwards' if backward else '')
+            pages = self.tab_pages(window, strip, by=by, backward=backward)
+            test.assertEqual(sorted(p[0] for p in pages), list(range(len(strip.tabs))), title)
+            for index, text, page in pages:
+                test.assertGreater(page.ink(), 0.01, '%s, %s: page %r shows its controls' % (title, way, text))
+            pictures = [p[2].rgb for p in pages]
+            test.assertEqual(len(set(pictures)), len(pictures), '%s, %s: every page its own' % (title, way))
+            if by == 'click':
+                clicked = {index: page for index, _, page in pages}
+            elif len(clicked) > 2:
+                for index, text, page in pages:
+                    nearest = max(clicked, key=lambda i: page.likeness(clicked[i]))
+                    test.assertEqual(nearest, index, '%s, %s: page %r' % (title, way, text))
 
 
 class TabStrip:

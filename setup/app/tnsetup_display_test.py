@@ -15,13 +15,27 @@ import xsession  # noqa: E402
 
 TNSETUP = MAKEDEMO = None
 VIEWPOINT_PANE = 59436
+PROPERTY_PANE = 59435  # the model's lists behind a bare tab strip
 VIEW = 0xE900  # the first pane of a project window
 ENTITY_LIST = 111
 PERSPECTIVE, ISOMETRIC, GEOMETRY, MESH = '32801', '32802', '32822', '32800'
 APPLY = 12321
-# Dialogs whose tab strip is a bare one: each tab shows some of the dialog's own controls, and
-# the strip takes the keyboard only when it has the focus itself.
-BARE_STRIPS = ('Cyclic Casting', 'Segregation Model', 'Material Setting')
+# The material dialog's entity list, property list, source and "&Database" button.
+MATERIAL_ENTITIES, MATERIAL_PROPERTIES, MATERIAL_SOURCE, MATERIAL_DATABASE = 1096, 1322, 1747, 1137
+# A result table the property module reads (its values are numbers in their ranges) whose
+# density is 0 in the mush, where the heat solve would divide by it.
+MUSH_WITH_NO_DENSITY = ('T(K) WT-LIQUID D-TOTAL CP-WT LH-WT VISC-TOTAL\n'
+                        '1000 1 2.37 1.16 0 1.2\n'
+                        '900 1 2.40 1.17 0 1.3\n'
+                        '887.96 1 2.41 1.17 0 1.35\n'
+                        '870 0.6 0 1.16 200 1.5\n'
+                        '850 0.2 2.5 1.15 380 1.6\n'
+                        '826.97 0 2.55 1.14 449 -123456789\n'
+                        '700 0 2.6 1.0 -123456789 -123456789\n'
+                        '300 0 2.66 0.89 -123456789 -123456789\n')
+# Dialogs whose tabs are also gone through backwards and by Ctrl+PgDn/PgUp: a bare tab strip
+# (each tab shows some of the dialog's own controls) and a sheet, both of more than two tabs.
+EVERY_TAB_KEY = ('Cyclic Casting', 'Preference')
 HEAT_ONLY = 1590  # the Analysis Type page's "Heat/Solidification Only (No Fluid)"
 HEAT_TRANSFER = 167  # the heat transfer dialog's resource id
 
@@ -73,14 +87,9 @@ class TnsetupOnADisplay(unittest.TestCase):
             self.assertEqual(len(strip.tabs), tabs, title)
         else:
             self.assertEqual([t[4] for t in strip.tabs], tabs, title)
-        # A bare tab strip is chosen by the mouse; a sheet's tabs by Ctrl+Tab too.
-        for by in ('click',) if title in BARE_STRIPS else ('keys', 'click'):
-            pages = x.tab_pages(dialog, strip, by=by)
-            self.assertEqual(sorted(p[0] for p in pages), list(range(len(strip.tabs))), title)
-            for index, text, page in pages:
-                self.assertGreater(page.ink(), 0.01, '%s, %s: page %r shows its controls' % (title, by, text))
-            pictures = [p[2].rgb for p in pages]
-            self.assertEqual(len(set(pictures)), len(pictures), '%s, %s: every page its own' % (title, by))
+        # Every tab strip, a bare one as a sheet's, by the mouse and by the keyboard wherever
+        # the focus is in the dialog.
+        x.check_tab_pages(self, dialog, strip, title, every_key=title in EVERY_TAB_KEY)
         if command == 32918:
             # A new project can be set to compute solidification: the radio button of the
             # Analysis Type page, clicked, enables Apply.
@@ -102,7 +111,8 @@ class TnsetupOnADisplay(unittest.TestCase):
             env = {'LC_ALL': 'C.UTF-8'}
             view_keys = ['alt+i', 'alt+p', 'shift+m', 'shift+g']
             steps = ([['geometry %d' % VIEW]] + [['menus'] for _ in view_keys] + [['clipboard']] +
-                     [['pane %d' % VIEWPOINT_PANE], ['pane %d' % VIEWPOINT_PANE]])
+                     [['pane %d' % VIEWPOINT_PANE], ['pane %d' % VIEWPOINT_PANE]] +
+                     [['pane %d' % PROPERTY_PANE, 'cellrect %d 0 2' % ENTITY_LIST]])
             for command, title, tabs in TABBED:
                 steps.append(['command %d' % command, 'wait ' + title, 'tabs'])
                 if command == 32918:
@@ -111,6 +121,13 @@ class TnsetupOnADisplay(unittest.TestCase):
             # transfer dialog.
             steps += [['cellrect %d 0 2' % ENTITY_LIST], ["wait Plate's Properties", 'tabs'],
                       ['command 32927'], ['modeless %d tabs' % HEAT_TRANSFER]]
+            # Computed properties the solver could not use, applied from the property module: the
+            # material's properties, then the module's dialogs up to its file chooser.
+            steps += [['command 32882', 'wait Material Setting', 'select %d 0' % MATERIAL_ENTITIES,
+                       'cells %d' % MATERIAL_PROPERTIES, 'choose %d KELVRA Module' % MATERIAL_SOURCE,
+                       'click %d' % MATERIAL_DATABASE, 'wait Kelvra Input Dialog', 'click 1027'],
+                      ['wait Property Graph', 'click 1025', 'wait Apply...', 'click 1'],
+                      ['wait Material Setting', 'cells %d' % MATERIAL_PROPERTIES]]
             steps.append(['rows %d' % ENTITY_LIST])
             app = x.start(argv, home, script=['native'], steps=steps, env=env)
             win = x.wait_window(name='^tnsetup$', pid=app.pid, program=app)
@@ -176,6 +193,22 @@ class TnsetupOnADisplay(unittest.TestCase):
             x.click(win, cx + cw // 2, cy + ch // 2)
             self.assertIn('visible=0', app.step()[0])
 
+            # ---- the Property pane's bare tab strip by the keys, the focus in its entity list ----
+            lines = app.step()
+            px, py, pw, ph = (int(v) for v in lines[0].split()[4:8])
+            cx, cy, cw, ch = (int(v) for v in lines[1].split()[2:6])
+            x.click(win, cx + cw // 2, cy + ch // 2)
+            seen = [x.wait_still(win, box=(px, py, pw, ph))]
+            for key in ('ctrl+Tab', 'ctrl+Next'):
+                x.key(key, window=win)
+                seen.append(x.wait_still(win, box=(px, py, pw, ph), until=lambda p: p.rgb != seen[-1].rgb))
+                self.assertTrue(seen[-1].rgb != seen[-2].rgb, 'Property pane: %s shows the next tab' % key)
+            for key, back_to in (('ctrl+Prior', 1), ('ctrl+shift+Tab', 0)):
+                x.key(key, window=win)
+                shown = x.wait_still(win, box=(px, py, pw, ph), until=lambda p: p.rgb == seen[back_to].rgb)
+                nearest = max(range(len(seen)), key=lambda i: shown.likeness(seen[i]))
+                self.assertEqual(nearest, back_to, 'Property pane: %s shows the tab before' % key)
+
             # ---- every tabbed dialog: each page shows its controls, chosen by keys and clicks ----
             for command, title, tabs in TABBED:
                 self.check_pages(x, app.step(), title, tabs, app, command)
@@ -185,6 +218,33 @@ class TnsetupOnADisplay(unittest.TestCase):
             self.check_pages(x, app.step(), "Plate's Properties", ['General', 'IC'], app)
             app.step()
             self.check_pages(x, None, 'Heat Transfer Model', [' Heat Transfer Coeff. ', ' Coating Layer '], app)
+
+            # ---- computed properties the solver could not use: refused in a box naming the
+            # material, the curve and the point; the material keeps what it had ----
+            table = os.path.join(home, 'mush.out')
+            with open(table, 'w') as f:
+                f.write(MUSH_WITH_NO_DENSITY)
+            properties = [l for l in app.step() if l.startswith('cells ')]
+            self.assertTrue(properties)
+            dialog = x.wait_window(name='^Material Setting$', pid=app.pid)
+            chooser = x.wait_window(pid=app.pid, name='^Open')
+            x.type(table, window=chooser)
+            x.key('Return', window=chooser)
+            x.wait_gone(chooser)
+            graph = x.wait_window(name='^Property Graph$', pid=app.pid)
+            x.activate(graph)
+            app.step()
+            message = app.wait_log('^message The curves were not applied')
+            self.assertRegex(message, r'Material "[^"]+": Density, point \d+ \(596.85 C\): 0 kg/m3 is not above 0 kg/m3')
+            box = x.wait_window(name='^tnsetup$', pid=app.pid, besides=[win])
+            self.assertGreater(x.wait_still(box).ink(), 0.02, 'the box is drawn')
+            x.key('Return', window=box)
+            x.wait_gone(box)
+            x.close_box(graph)
+            x.wait_gone(graph)
+            self.assertEqual([l for l in app.step() if l.startswith('cells ')], properties, 'the material as it was')
+            x.key('Escape', window=dialog)
+            x.wait_gone(dialog)
 
             x.key('ctrl+n', window=win)
             self.assertEqual([l for l in app.step() if l.startswith('row ')], [], 'Ctrl+N: a new, empty project')

@@ -68,6 +68,8 @@ const char* const kNeedMaterial =
 const char* const kConductivityDropped =
     "Only one thermal conductivity curve can be taken: \"%1\" is applied, not: %2.";
 const char* const kModuleCurvesRefused = "The curves were not applied.\n\n%1";
+const char* const kMaterialRefused = "The material was not applied; the entities keep theirs.\n\n%1";
+const char* const kCurveRefused = "The curve was not changed.\n\n%1";
 
 } // namespace
 
@@ -373,6 +375,12 @@ void CSetMaterialDlg::ApplyDatabaseMaterial(const CMaterialInfo& material) {
         if (IsCast(r)) ++castAll;
     for (int r : selected)
         if (IsCast(r)) ++castSelected;
+    // A database may hold curves the solver cannot run on (typed in by hand, or from another
+    // program): refused here, by curve and point, rather than at the start of a run.
+    if (const std::string fault = tn::setup::CheckMaterialRecord(material, castSelected > 0); !fault.empty()) {
+        tn::ui::AfxMessageBox(QString(kMaterialRefused).arg(QString::fromStdString(fault)), tn::ui::MB_ICONEXCLAMATION);
+        return;
+    }
     bool toAllCast = false;
     if (castAll >= 2 && castSelected >= 1 && castSelected <= castAll - 1) {
         if (tn::ui::AfxMessageBox(kCopyToCast, tn::ui::MB_OKCANCEL) != tn::ui::IDOK) return;
@@ -395,8 +403,14 @@ void CSetMaterialDlg::EditProperty(int row) {
     if (!m.assigned) return;
     CVarDataEditor editor(true, CPreference::Instance().unit(), this);
     editor.caption = QString("%1 - %2").arg(QString::fromStdString(m.name), PropertyList()->GetItemText(row, 1));
+    const std::vector<Float2> before = m.curves[size_t(row)];
     editor.setData(CMaterialInfo::kDependencyTemperature, row, &m.curves[size_t(row)]);
     if (editor.DoModal() != tn::ui::IDOK) return;
+    if (const std::string fault = tn::setup::CheckMaterialRecord(m, IsCast(currentRow)); !fault.empty()) {
+        m.curves[size_t(row)] = before;
+        tn::ui::AfxMessageBox(QString(kCurveRefused).arg(QString::fromStdString(fault)), tn::ui::MB_ICONEXCLAMATION);
+        return;
+    }
     m.dependency[size_t(row)] = CMaterialInfo::kDependencyTemperature;
     if (editor.isModified()) {
         m.userSet[size_t(row)] = 1;

@@ -247,6 +247,57 @@ TEST_F(SetMaterialDlgTest, DatabaseMaterialRefusalsQuestionsAndCopies) {
     }
 }
 
+// A database material the solver could not run on (its density runs back in temperature) is
+// refused by curve and point for a casting, and no entity's material changes; before, it was
+// taken and only the run refused it. A mould does not use a viscosity, so a bad one passes.
+TEST_F(SetMaterialDlgTest, ADatabaseMaterialTheSolverCannotUseIsRefusedByCurveAndPoint) {
+    Open();
+    CMaterialInfo chosen = Material(3);
+    chosen.curves[0] = {{25, 2670}, {25, 2600}};
+    const std::vector<CMaterialInfo> before = dlg_->materials;
+    Select({0, 1, 2});
+    dlg_->ApplyDatabaseMaterial(chosen);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0], "The material was not applied; the entities keep theirs.\n\nMaterial \"" + chosen.name +
+                              "\": Density, point 2 (25 C): its temperature is not above the point before (25 C): two "
+                              "points at one temperature, or out of order");
+    for (size_t r = 0; r < before.size(); ++r)
+        EXPECT_EQ(dlg_->materials[r].materialId, before[r].materialId) << r;
+
+    recorder_.records.clear();
+    chosen = Material(3);
+    chosen.curves[6] = {{600, -1}};
+    Select({3});
+    dlg_->ApplyDatabaseMaterial(chosen);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    EXPECT_EQ(dlg_->materials[3].materialId, 3);
+}
+
+// A liquidus typed below the casting's solidus is refused and the curve stays as it was.
+TEST_F(SetMaterialDlgTest, AnEditedCurveTheSolverCannotUseIsRefusedAndKeptAsItWas) {
+    Open();
+    Select({0});
+    const std::vector<Float2> before = dlg_->materials[0].curves[3];
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<CVarDataEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->GetDlgItemAs<QComboBox>(IDC_VARDATA_MODE)->setCurrentIndex(0);
+        editor->SendNotify(IDC_VARDATA_MODE, tn::ui::Notify::SelChange);
+        editor->GetDlgItemAs<QLineEdit>(IDC_VARDATA_VALUE)->setText("100");
+        editor->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    });
+    dlg_->EditProperty(3);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].rfind("The curve was not changed.\n\nMaterial \"" + dlg_->materials[0].name + "\": the solidus ", 0),
+              0u)
+        << Texts()[0];
+    EXPECT_NE(Texts()[0].find("lies above the liquidus 100 C"), std::string::npos) << Texts()[0];
+    ASSERT_EQ(dlg_->materials[0].curves[3].size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(dlg_->materials[0].curves[3][i].y, before[i].y);
+    EXPECT_EQ(dlg_->materials[0].userSet[3], 0);
+}
+
 TEST_F(SetMaterialDlgTest, DatabaseButtonRunsTheSelectionAndOkGivesAllThreeCastingsTheMaterial) {
     int runs = 0;
     SetMaterialSelectionDialog([&](const fs::path& path, int user, int32_t& id, std::string& spec) {

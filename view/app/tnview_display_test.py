@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """tnview as people run it: on a real X display with a window manager (platform/ui/xsession.py),
-on a result of its own (makedemo at 20 mm cells, filling only, through tncompute), driven by
+on a result of its own (makedemo at 20 mm cells with the solver's modules and the parametric
+microstructure model, so that particles and the microstructure results are there, through
+tncompute), driven by
 real keys and clicks and started twice with one HOME. Its script (TN_UI_SCRIPT) reads back,
 between the keys, what they did.
 
@@ -18,6 +20,13 @@ import xsession  # noqa: E402
 BIN = None
 ISOMETRIC, PERSPECTIVE = '32816', '32817'
 VIEWPOINT_PANE = 32955
+# The dialogs with tabs, by command: the title and the tabs. The parameter dialog's strip is a
+# bare one (the dialog shows each tab's list itself).
+TABBED = [
+    (32797, 'Preference', [' Color1 ', ' Color2 ', ' Misc ']),
+    (32996, 'Particle Setting', ['Particle']),
+    (32818, 'Set Microstructure Parameter', ['Microstructure Length Scale', 'SDAS']),
+]
 
 
 def checks(lines, *ids):
@@ -31,7 +40,7 @@ class TnviewOnADisplay(unittest.TestCase):
         with xsession.XSession() as x:
             home = x.home('user')
             demo = os.path.join(home, 'demo')
-            subprocess.run([os.path.join(BIN, 'makedemo'), demo, '20', '--run-mode', '1'], check=True,
+            subprocess.run([os.path.join(BIN, 'makedemo'), demo, '20', '--modules', '--microstructure'], check=True,
                            capture_output=True, timeout=120)
             env = {k: v for k, v in os.environ.items() if k not in ('DISPLAY', 'WAYLAND_DISPLAY')}
             env.update(HOME=demo, XDG_CONFIG_HOME=os.path.join(demo, 'config'), QT_QPA_PLATFORM='offscreen')
@@ -40,7 +49,8 @@ class TnviewOnADisplay(unittest.TestCase):
             project = os.path.join(demo, 'demo_Res', 'demo.rltx')
             argv = [os.path.join(BIN, 'tnview'), project, '-ignore_update']
             steps = ([['activeview'], ['menus'], ['menus'], ['clipboard'], ['result progress 1 3']] +
-                     [['pane %d' % VIEWPOINT_PANE]] * 2 + [['command 32797', 'wait Preference', 'tabs']])
+                     [['pane %d' % VIEWPOINT_PANE]] * 2 +
+                     [['command %d' % command, 'wait ' + title, 'tabs'] for command, title, _ in TABBED])
             app = x.start(argv, home, script=['native'], steps=steps, env={'LC_ALL': 'C.UTF-8'})
             win = x.wait_window(name=' - tnview$', pid=app.pid, program=app)
             self.assertGreater(x.wait_still(win, until=lambda p: p.ink() > 0.05).ink(), 0.05, 'the window is drawn')
@@ -121,18 +131,14 @@ class TnviewOnADisplay(unittest.TestCase):
             x.click(win, cx + cw // 2, cy + ch // 2)
             self.assertIn('visible=0', app.step()[0])
 
-            # ---- the preference sheet, each tab by the keyboard and by the mouse ----
-            strip = xsession.TabStrip(app.step())
-            sheet = x.wait_window(name='^Preference$', pid=app.pid)
-            self.assertGreater(len(strip.tabs), 1)
-            for by in ('keys', 'click'):
-                pages = x.tab_pages(sheet, strip, by=by)
-                self.assertEqual(sorted(p[0] for p in pages), list(range(len(strip.tabs))), by)
-                for index, text, page in pages:
-                    self.assertGreater(page.ink(), 0.01, '%s: page %r shows its controls' % (by, text))
-                self.assertEqual(len({p[2].rgb for p in pages}), len(pages), by + ': every page its own')
-            x.key('Escape', window=sheet)
-            x.wait_gone(sheet)
+            # ---- every tabbed dialog: each tab by the keyboard and by the mouse ----
+            for command, title, tabs in TABBED:
+                strip = xsession.TabStrip(app.step())
+                dialog = x.wait_window(name='^%s$' % title, pid=app.pid)
+                self.assertEqual([t[4] for t in strip.tabs], tabs, title)
+                x.check_tab_pages(self, dialog, strip, title, every_key=True)
+                x.key('Escape', window=dialog)
+                x.wait_gone(dialog)
 
             # ---- Exit from the File menu by its mnemonics ----
             x.key('alt+f', 'x', window=win)

@@ -122,4 +122,21 @@ ModuleCurvesApplied ApplyModuleCurves(CMaterialInfo& material, const std::vector
     return result;
 }
 
+std::string CheckMaterialRecord(const CMaterialInfo& material, bool cast) {
+    for (int index : {0, 1, 2, 6, 3, 4, 5}) {
+        if (!cast && index >= 3) break;
+        const std::vector<Float2>& points = material.curves[std::size_t(index)];
+        if (points.empty()) continue;
+        std::string fault = tn::material::CheckMaterialCurve(material.name, KindOf(index), points.data(),
+                                                             points.size(), sizeof(Float2));
+        if (!fault.empty()) return fault;
+    }
+    float liquidus = 0.0f, solidus = 0.0f, latent = 0.0f;
+    if (cast && ValueOf(material, 3, liquidus) && ValueOf(material, 4, solidus)) {
+        ValueOf(material, 5, latent);
+        return tn::material::CheckFreezingRange(material.name, liquidus, solidus, latent);
+    }
+    return {};
+}
+
 } // namespace tn::setup

@@ -40,4 +40,11 @@ struct ModuleCurvesApplied {
 
 ModuleCurvesApplied ApplyModuleCurves(CMaterialInfo& material, const std::vector<CMatPropData>& curves);
 
+// The same check for a whole record before it is given to entities (a material chosen from a
+// database, a curve edited by hand), as the solver makes it: density, specific heat and
+// conductivity of every material; for a `cast` one also its viscosity, liquidus, solidus,
+// latent heat and freezing range. Empty when sound; else the first fault, naming the
+// material, the curve and the point.
+std::string CheckMaterialRecord(const CMaterialInfo& material, bool cast);
+
 } // namespace tn::setup

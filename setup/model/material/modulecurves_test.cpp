@@ -133,3 +133,49 @@ TEST(ModuleCurves, AnUnsoundCurveRefusesTheWholeApplication) {
     curves.push_back(curve(TDT_CP_WT, "not chosen", {{27, nan}}, 0));
     EXPECT_EQ(ApplyModuleCurves(m, curves).refusal, "");
 }
+
+// A record given to entities whole (a database's material, a curve edited by hand) meets the
+// solver's check: a mould only by its heat curves, a casting by all of them.
+TEST(ModuleCurves, ARecordIsCheckedAsTheSolverChecksItsEntity) {
+    struct Case {
+        const char* what;
+        int index;
+        std::vector<Float2> points;
+        bool cast;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"sound", 0, {{25, 2670}, {800, 2380}}, true, ""},
+        {"a density out of order",
+         0,
+         {{25, 2670}, {800, 2380}, {700, 2400}},
+         false,
+         "Material \"AlSi7Mg0.3 (A356)\": Density, point 3 (700 C): its temperature is not above the point "
+         "before "
+         "(800 C): two points at one temperature, or out of order"},
+        {"a conductivity of 0 in a mould",
+         2,
+         {{25, 151}, {800, 0}},
+         false,
+         "Material \"AlSi7Mg0.3 (A356)\": Thermal Conductivity, point 2 (800 C): 0 W/(m K) is not above 0 "
+         "W/(m K)"},
+        {"a mould's viscosity is not used", 6, {{615, -1}}, false, ""},
+        {"a casting's viscosity below 0",
+         6,
+         {{615, 1.4e-3f}, {800, -1}},
+         true,
+         "Material \"AlSi7Mg0.3 (A356)\": Dynamic Viscosity, point 2 (800 C): -1 kg/(m s) is negative"},
+        {"a casting's solidus above its liquidus",
+         4,
+         {{1e10f, 620}},
+         true,
+         "Material \"AlSi7Mg0.3 (A356)\": the solidus 620 C lies above the liquidus 615 C"},
+        {"an empty curve is no value", 1, {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMaterialInfo m = a356();
+        m.curves[std::size_t(c.index)] = c.points;
+        EXPECT_EQ(tn::setup::CheckMaterialRecord(m, c.cast), c.refusal);
+    }
+}

@@ -83,7 +83,7 @@ struct SolidModules {
     struct Work {
         std::vector<TopUp> TopUps;
         std::vector<int32_t> Label, Queue, Layer;
-        std::vector<uint8_t> Taken;
+        std::vector<uint8_t> Taken, Open;
         std::vector<float> SavedPrevious, SavedSolid, Deficit;
         std::vector<float> CoefCenter, CoefSource, CellWork;
         std::vector<int32_t> List;

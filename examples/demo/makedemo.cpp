@@ -91,6 +91,16 @@
 //   --mould-material ID   its mould of material ID in place of the resin-bonded sand
 //   --metal-mould         the process is metal mould casting (the contacts take that process's
 //                         default coefficients) in place of sand casting
+//   --riser               the gravity demo as a stepped casting with a feeder: a thick step of
+//                         60 x 100 x 20 mm on the plate's far end (x 90..150, z 20..40) and an
+//                         open riser of 30 x 30 mm on the step (x 105..135, y 35..65) up to
+//                         the mould's top face, where it meets the air as the sprue does
+//   --neck-case           in place of the gravity casting, a heavy section (60 x 60 x 48 mm)
+//                         joined to an open riser (40 x 36 x 40 mm) by a neck of 10 x 12 mm,
+//                         20 mm long, that freezes first: solidification only (run mode 4)
+//                         from the pouring temperature, shrinkage on, sand 30 mm around (24
+//                         below, none above the riser); cells 5, 6 and 4 mm along x, y and z
+//                         unless --cell-sizes gives others
 //   --dambreak basin|stopper
 //                         in place of the gravity casting, a plane column of melt collapsing
 //                         in a closed box, released from a pouring basin filled at set-up or
@@ -232,6 +242,10 @@ struct DemoParameters {
     int32_t mouldMaterial = 0;    // --mould-material; 0: by the process (sand or the cycles' die steel)
     bool metalMould = false;      // --metal-mould: process "Metal Mold Casting"
     std::string castName, mouldName;   // the names of the materials assigned, for demo.json
+    bool riser = false;    // --riser: thick step and open riser on the plate's far end
+    float stepBox[6] = {90, 0, 20, 150, 100, 40};
+    float riserBox[6] = {105, 35, 40, 135, 65, 100};
+    bool neckCase = false; // --neck-case (MakeNeckCase)
     int damBreak = 0; // --dambreak: 1 released from a basin, 2 by a stopper; 0 none
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
@@ -467,7 +481,8 @@ constexpr const char* kUsage =
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n"
     "                [--end-filling P] [--parting-gap G] [--kill-at write|flush|rename:N]\n"
     "                [--pouring-temperature T] [--gate-speed V] [--alloy-table FILE]\n"
-    "                [--cast-material ID] [--mould-material ID] [--metal-mould] [--dambreak basin|stopper]\n";
+    "                [--cast-material ID] [--mould-material ID] [--metal-mould] [--dambreak basin|stopper]\n"
+    "                [--riser] [--neck-case]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -509,6 +524,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 std::fprintf(stderr, "makedemo: %s takes a count from 0 to %d\n", a.c_str(), CCycle::kMaxCycles);
                 return 1;
             }
+        } else if (a == "--riser") {
+            p.riser = true;
+        } else if (a == "--neck-case") {
+            p.neckCase = true;
         } else if (a == "--sensors") {
             p.sensors = true;
         } else if (a == "--microstructure") {
@@ -751,6 +770,16 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                              "gate, cube, basin, vent, pressure gate, feeding flow or module\n");
         return 1;
     }
+    if (p.riser && (p.plunger || p.cube > 0.0f || p.damBreak > 0 || p.neckCase || p.vent)) {
+        std::fprintf(stderr, "makedemo: --riser steps the gravity casting's plate: no plunger, cube, dam break, neck case or vent\n");
+        return 1;
+    }
+    if (p.neckCase && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.cube > 0.0f || p.damBreak > 0 ||
+                       p.basin > 0 || p.feedingFlow || AnyModule(p.modules))) {
+        std::fprintf(stderr, "makedemo: --neck-case makes its own solidification casting: no cycles, pours, plunger, "
+                             "volume gate, cube, dam break, basin, feeding flow or module\n");
+        return 1;
+    }
     if (p.cyclic() && p.castingCycles == 0) {
         std::fprintf(stderr, "makedemo: a cyclic casting needs at least one casting cycle (--cycles)\n");
         return 1;
@@ -893,6 +922,10 @@ std::string JsonText(const DemoParameters& p, const std::string& project, float 
     json += "  \"ingate_mm\": " + box(p.ingate) + ",\n";
     json += "  \"runner_mm\": " + box(p.runner) + ",\n";
     json += "  \"sprue_mm\": " + box(p.sprue) + ",\n";
+    if (p.riser) {
+        json += "  \"step_mm\": " + box(p.stepBox) + ",\n";
+        json += "  \"riser_mm\": " + box(p.riserBox) + ",\n";
+    }
     json += tn::FormatC("  \"mould_wall_mm\": %.6g,\n", p.wall);
     json += tn::FormatC("  \"pouring_temperature_c\": %.6g,\n", p.pouringTemperature);
     json += tn::FormatC("  \"ambient_temperature_c\": %.6g,\n", p.ambientTemperature);
@@ -1092,6 +1125,75 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
         std::fprintf(stderr, "makedemo: the cube set-up is not complete\n");
         return 3;
     }
+    return SaveFixture(doc, services, out);
+}
+
+// ---- --neck-case: a heavy section fed through a neck that freezes first ---------------------
+// | entity  | box (mm)                          |
+// | Section | x 0..60,  y 0..60,  z 0..48       |
+// | Neck    | x 25..35, y 24..36, z 48..68      |
+// | Riser   | x 10..50, y 12..48, z 68..108     |
+// A356 at the pouring temperature in resin-bonded sand, 30 mm of it on the sides, 24 mm below
+// and none above: the riser's top is the mould's top face, open to the air. Run mode 4 to full
+// solidification, shrinkage on, frames every 10 % of solidification. The neck (modulus 2.7 mm)
+// freezes long before the section (9.2 mm): from then on the section is a closed pocket that
+// no feeder reaches, and its remaining solidification shrinkage is unfed. The box edges lie
+// on the 5, 6 and 4 mm cells of x, y and z. demo.json holds the boxes for the checker.
+int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
+    const float section[6] = {0, 0, 0, 60, 60, 48};
+    const float neck[6] = {25, 24, 48, 35, 36, 68};
+    const float riser[6] = {10, 12, 68, 50, 48, 108};
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = 0; // "Sand Casting"
+    setup.task->group = 0;
+    CGeomEntityPool& pool = doc.entityPool();
+    if (!AddCastPart(pool, "Section", PART_CAVITY, section) || !AddCastPart(pool, "Neck", PART_CAVITY, neck) ||
+        !AddCastPart(pool, "Riser", PART_CAVITY, riser)) {
+        std::fprintf(stderr, "makedemo: the neck case could not be built\n");
+        return 2;
+    }
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+    const float walls[6] = {30, 30, 30, 30, 24, 0};
+    const bool given = p.axisCells[0] > 0.0f;
+    const float cells[3] = {given ? p.cell(0) : 5.0f, given ? p.cell(1) : 6.0f, given ? p.cell(2) : 4.0f};
+    if (!MeshInSand(doc, walls, cells, p)) return 2;
+    if (const int failed = CastAndSand(doc, p.pouringTemperature, p)) return failed;
+    setup.setAmbientTemperature(p.ambientTemperature);
+    SetRunMode(*setup.task, 4);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.ending->type = 1; // solid fraction, %
+    setup.ending->value = 100.0f;
+    setup.shrinkage->mode = 1;
+    for (auto& list : setup.outputLists->lists) list.clear();
+    for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(1, 10.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        std::fprintf(stderr, "makedemo: the neck case's set-up is not complete\n");
+        return 3;
+    }
+    const auto json = [=](const std::string& stamp) {
+        auto box = [](const float b[6]) {
+            return tn::FormatC("[%.6g, %.6g, %.6g, %.6g, %.6g, %.6g]", b[0], b[1], b[2], b[3], b[4], b[5]);
+        };
+        std::string t = "{\n  \"project\": \"demo\",\n";
+        if (!stamp.empty()) t += "  \"save_stamp\": \"" + stamp + "\",\n";
+        t += tn::FormatC("  \"cell_mm\": [%.6g, %.6g, %.6g],\n", cells[0], cells[1], cells[2]);
+        t += "  \"section_mm\": " + box(section) + ",\n";
+        t += "  \"neck_mm\": " + box(neck) + ",\n";
+        t += "  \"riser_mm\": " + box(riser) + "\n}\n";
+        return t;
+    };
+    doc.sideFiles.push_back({"demo.json", json});
     return SaveFixture(doc, services, out);
 }
 
@@ -1390,6 +1492,7 @@ int main(int argc, char** argv) {
     }
     if (p.plunger) return MakePlungerShot(out, p);
     if (p.cube > 0.0f) return MakeCube(out, p);
+    if (p.neckCase) return MakeNeckCase(out, p);
     if (p.damBreak > 0) return MakeDamBreak(out, p);
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
@@ -1416,6 +1519,10 @@ int main(int argc, char** argv) {
     }
     if (p.basin > 0 && !AddCastPart(pool, "Basin", PART_BASIN, p.basinBox)) {
         std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
+        return 2;
+    }
+    if (p.riser && (!AddCastPart(pool, "Step", PART_CAVITY, p.stepBox) || !AddCastPart(pool, "Riser", PART_CAVITY, p.riserBox))) {
+        std::fprintf(stderr, "makedemo: the step and riser could not be built\n");
         return 2;
     }
     if (p.vent && !AddCastPart(pool, "Vent", PART_CAVITY, p.ventBox)) {

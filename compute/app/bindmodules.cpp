@@ -300,6 +300,11 @@ void BindCastIron(ModuleBinding& b, InputState& s, HeatModel& m) {
 
 const PresetHeat& RunPresetHeat() { return MB().preset; }
 
+void FinishShrinkagePockets() {
+    HeatModel& m = RunHeatModel();
+    if (SolidModules* sm = SolidificationModules(m)) FinishShrinkageVolume(m, *sm);
+}
+
 void BindSolidificationRun(InputState& s) {
     ModuleBinding& b = MB();
     // Arrays kept here last from one bind to the next (a second loop of the run goes on with

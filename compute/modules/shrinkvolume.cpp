@@ -66,10 +66,15 @@ void MarkOpenMelt(const HeatModel& m, SolidModules& sm) {
         }
         if (air) mark(node, c);
     }
+    // Through the empty cast cells inside the domain; a gate's outer node has a cell of its own
+    // but lies on the ghost layer, where the walk must stop.
     for (std::size_t head = 0; head < queue.size(); ++head) {
         const int32_t n = queue[head];
         for (int d = 0; d < 6; ++d) {
             const int32_t nb = n + step[d];
+            int a, b, e;
+            NodeIndices(g, nb, a, b, e);
+            if (a <= 1 || b <= 1 || e <= 1 || a >= g.IMAX || b >= g.JMAX || e >= g.KMAX) continue;
             const int32_t c = g.GridToCell[nb];
             if (c != 0 && MaterialOf(m, nb) == 1) mark(nb, c);
         }
@@ -215,6 +220,22 @@ void CalShrinkageVolume(HeatModel& m, SolidModules& sm) {
         sm.PocketCount = pocket;
         LiqPokSetVol(m, sm);
     });
+}
+
+void FinishShrinkageVolume(HeatModel& m, SolidModules& sm) {
+    const HeatGrid& g = m.G;
+    if (sm.ShrinkageVolumeOn != 1 || m.S.FillingFinished != 1) return;
+    const int32_t N = sm.PocketCount;
+    const int32_t* label = sm.PocketLabel;
+    float* sv = sm.ShrinkageVolume;
+    if (N <= 0 || label == nullptr || sv == nullptr) return;
+#pragma omp parallel for schedule(static)
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t c = g.GridToCell[CastNode(g, q)];
+        const int32_t n = label[c];
+        if (n > 0 && n <= N && static_cast<std::size_t>(n) < sm.PocketShrinkage.size() && sv[c] < 1e-10f)
+            sv[c] = sm.PocketShrinkage[static_cast<std::size_t>(n)];
+    }
 }
 
 void InitShrinkageVolume(HeatModel& m, SolidModules& sm) {

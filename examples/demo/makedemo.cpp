@@ -96,7 +96,7 @@
 //                         open riser of 30 x 30 mm on the step (x 105..135, y 35..65) up to
 //                         the mould's top face, where it meets the air as the sprue does
 //   --neck-case           in place of the gravity casting, a heavy section (60 x 60 x 48 mm)
-//                         joined to an open riser (40 x 36 x 40 mm) by a neck of 10 x 12 mm,
+//                         joined to an open riser (60 x 60 x 72 mm) by a neck of 10 x 12 mm,
 //                         20 mm long, that freezes first: solidification only (run mode 4)
 //                         from the pouring temperature, shrinkage on, sand 30 mm around (24
 //                         below, none above the riser); cells 5, 6 and 4 mm along x, y and z
@@ -138,6 +138,7 @@
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
 
+#include "common/io/xmlelem.h"
 #include "examples/demo/demomodules.h"
 #include "kelvra/core/resultreader.h"
 
@@ -847,14 +848,15 @@ CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
     std::vector<CGate*> onTop;
     for (int i = 0; i < gates.size(); ++i)
         if (gates.at(i)->dirCode == 5) onTop.push_back(gates.at(i));
-    // With the vent two faces open on top: the sprue's (at the lower x) pours, the vent's vents.
-    if (onTop.size() != (p.vent ? 2u : 1u)) return nullptr;
+    // With the vent or the open riser two faces open on top: the sprue's (at the lower x)
+    // pours, the other is open to the atmosphere.
+    if (onTop.size() != (p.vent || p.riser ? 2u : 1u)) return nullptr;
     std::sort(onTop.begin(), onTop.end(), [](const CGate* a, const CGate* b) { return a->cellRange[0] < b->cellRange[0]; });
     CGate* top = onTop.front();
-    if (p.vent) {
+    if (p.vent || p.riser) {
         CGate* vent = onTop.back();
         vent->status = kGateOutlet;
-        vent->name = "Vent top";
+        vent->name = p.riser ? "Riser top" : "Vent top";
         vent->outlet.kind = 0; // flowing out at the atmosphere's pressure
     }
     top->status = kGateInlet;
@@ -1132,17 +1134,17 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
 // | entity  | box (mm)                          |
 // | Section | x 0..60,  y 0..60,  z 0..48       |
 // | Neck    | x 25..35, y 24..36, z 48..68      |
-// | Riser   | x 10..50, y 12..48, z 68..108     |
+// | Riser   | x 0..60,  y 0..60,  z 68..140     |
 // A356 at the pouring temperature in resin-bonded sand, 30 mm of it on the sides, 24 mm below
 // and none above: the riser's top is the mould's top face, open to the air. Run mode 4 to full
 // solidification, shrinkage on, frames every 10 % of solidification. The neck (modulus 2.7 mm)
-// freezes long before the section (9.2 mm): from then on the section is a closed pocket that
+// freezes long before the section (9.2 mm) and the riser (10.6 mm): from then on the section is a closed pocket that
 // no feeder reaches, and its remaining solidification shrinkage is unfed. The box edges lie
 // on the 5, 6 and 4 mm cells of x, y and z. demo.json holds the boxes for the checker.
 int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
     const float section[6] = {0, 0, 0, 60, 60, 48};
-    const float neck[6] = {25, 24, 48, 35, 36, 68};
-    const float riser[6] = {10, 12, 68, 50, 48, 108};
+    const float neck[6] = {25, 24, 48, 35, 36, 88};
+    const float riser[6] = {0, 0, 88, 60, 60, 160};
     if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
         std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
     DocServices services;
@@ -1194,7 +1196,27 @@ int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
         return t;
     };
     doc.sideFiles.push_back({"demo.json", json});
-    return SaveFixture(doc, services, out);
+    if (const int failed = SaveFixture(doc, services, out)) return failed;
+    // The times at the solid fractions 0.1 to 0.9 in the history, as the solver's companion
+    // element for several critical solid fractions asks: each cell's freezing path, so a check
+    // can tell how far the section had frozen when the neck closed.
+    const std::string companion = (out / "demo.pxm").string();
+    std::unique_ptr<CElem> root(CElem::Load(companion));
+    if (!root) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be read\n", companion.c_str());
+        return 3;
+    }
+    auto* multi = new CElem("MULTI_CRITICAL_SOLID_FRACTION");
+    multi->AddAttribute(new CElemAttr(multi, "ENABLE", tn::Variant::fromText("1"), XmlValueType::Text));
+    CElem* fractions = multi->AddChild(new CElem("CRITICAL_SOLID_FRACTION"));
+    CElem* table = fractions->AddChild(new CElem("TABLE"));
+    table->AddCData(new CElemCData(table, "|fs|\n0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n"));
+    root->AddChild(multi);
+    if (!root->Save(companion)) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be written\n", companion.c_str());
+        return 3;
+    }
+    return 0;
 }
 
 // ---- --plunger: a die-casting shot ------------------------------------------------------------

@@ -263,14 +263,16 @@ TEST_F(Column, PocketDeficitIsMadeUpByItsOwnLiquidFirst) {
 TEST(ShrinkageVolume, AClosedPocketCountsItsWholeDeficitAndARunsEndWritesIt) {
     for (const bool air : {false, true}) {
         HeatHarness h{5, 5, 10, 1.0f, 3, 3};
-        for (int k = 3; k <= 7; ++k) h.entityOfNode[static_cast<std::size_t>(h.model.G.Node(3, 3, k))] = 1;
+        for (int k = 3; k <= 7; ++k)
+            h.entityOfNode[static_cast<std::size_t>(h.model.G.Node(3, 3, k))] = 1;
         if (air) h.entityOfNode[static_cast<std::size_t>(h.model.G.Node(3, 3, 8))] = 0;
         h.Rebuild();
         ModuleFields f{h};
         HeatModel& m = h.model;
         SolidModules& sm = *f.sm;
         h.SetTemperatures(700.0f, 20.0f, 20.0f);
-        for (int32_t c = 1; c <= m.G.NCELL; ++c) h.cellTemperature[c] = 700.0f - m.S.ReferenceTemperature;
+        for (int32_t c = 1; c <= m.G.NCELL; ++c)
+            h.cellTemperature[c] = 700.0f - m.S.ReferenceTemperature;
         m.S.FillingFinished = 1;
         m.S.GravityCriticalFs = 0.5f;
         m.S.HeatStepFactor = 0.9f;

@@ -243,7 +243,7 @@ struct DemoParameters {
     int32_t mouldMaterial = 0;    // --mould-material; 0: by the process (sand or the cycles' die steel)
     bool metalMould = false;      // --metal-mould: process "Metal Mold Casting"
     std::string castName, mouldName;   // the names of the materials assigned, for demo.json
-    bool riser = false;    // --riser: thick step and open riser on the plate's far end
+    bool riser = false;                // --riser: thick step and open riser on the plate's far end
     float stepBox[6] = {90, 0, 20, 150, 100, 40};
     float riserBox[6] = {105, 35, 40, 135, 65, 100};
     bool neckCase = false; // --neck-case (MakeNeckCase)
@@ -475,7 +475,8 @@ constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
-    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X] [--filling-criterion X]\n"
+    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X] "
+    "[--filling-criterion X]\n"
     "                [--max-heat-step S] [--filling-iterations N] [--heat-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
@@ -647,9 +648,9 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 return 1;
             }
             p.killOp = op == "write" ? tn::fault::Op::Write : op == "flush" ? tn::fault::Op::Flush : tn::fault::Op::Rename;
-        } else if (a == "--cube" || a == "--heat-criterion" || a == "--filling-criterion" || a == "--max-heat-step" ||
-                   a == "--cube-temperature" ||
-                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
+        } else if (a == "--cube" || a == "--heat-criterion" || a == "--filling-criterion" ||
+                   a == "--max-heat-step" || a == "--cube-temperature" || a == "--end-temperature" ||
+                   a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
                    a == "--parting-gap" || a == "--pouring-temperature" || a == "--gate-speed") {
             const char* v = value("a number");
             float& target = a == "--cube"                  ? p.cube
@@ -772,13 +773,15 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
         return 1;
     }
     if (p.riser && (p.plunger || p.cube > 0.0f || p.damBreak > 0 || p.neckCase || p.vent)) {
-        std::fprintf(stderr, "makedemo: --riser steps the gravity casting's plate: no plunger, cube, dam break, neck case or vent\n");
+        std::fprintf(stderr, "makedemo: --riser steps the gravity casting's plate: no plunger, cube, dam "
+                             "break, neck case or vent\n");
         return 1;
     }
-    if (p.neckCase && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.cube > 0.0f || p.damBreak > 0 ||
-                       p.basin > 0 || p.feedingFlow || AnyModule(p.modules))) {
-        std::fprintf(stderr, "makedemo: --neck-case makes its own solidification casting: no cycles, pours, plunger, "
-                             "volume gate, cube, dam break, basin, feeding flow or module\n");
+    if (p.neckCase && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.cube > 0.0f ||
+                       p.damBreak > 0 || p.basin > 0 || p.feedingFlow || AnyModule(p.modules))) {
+        std::fprintf(stderr,
+                     "makedemo: --neck-case makes its own solidification casting: no cycles, pours, plunger, "
+                     "volume gate, cube, dam break, basin, feeding flow or module\n");
         return 1;
     }
     if (p.cyclic() && p.castingCycles == 0) {
@@ -1138,23 +1141,24 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
 // A356 at the pouring temperature in resin-bonded sand, 30 mm of it on the sides, 24 mm below
 // and none above: the riser's top is the mould's top face, open to the air. Run mode 4 to full
 // solidification, shrinkage on, frames every 10 % of solidification. The neck (modulus 2.7 mm)
-// freezes long before the section (9.2 mm) and the riser (10.6 mm): from then on the section is a closed pocket that
-// no feeder reaches, and its remaining solidification shrinkage is unfed. The box edges lie
-// on the 5, 6 and 4 mm cells of x, y and z. demo.json holds the boxes for the checker.
+// freezes long before the section (9.2 mm) and the riser (10.6 mm): from then on the section is a closed
+// pocket that no feeder reaches, and its remaining solidification shrinkage is unfed. The box edges lie on
+// the 5, 6 and 4 mm cells of x, y and z. demo.json holds the boxes for the checker.
 int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
     const float section[6] = {0, 0, 0, 60, 60, 48};
     const float neck[6] = {25, 24, 48, 35, 36, 88};
     const float riser[6] = {0, 0, 88, 60, 60, 160};
     if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n",
+                     DefaultHtcPath().c_str());
     DocServices services;
     CTQGeomDoc doc(&services);
     CPrepData& setup = doc.prepData();
     setup.task->processType = 0; // "Sand Casting"
     setup.task->group = 0;
     CGeomEntityPool& pool = doc.entityPool();
-    if (!AddCastPart(pool, "Section", PART_CAVITY, section) || !AddCastPart(pool, "Neck", PART_CAVITY, neck) ||
-        !AddCastPart(pool, "Riser", PART_CAVITY, riser)) {
+    if (!AddCastPart(pool, "Section", PART_CAVITY, section) ||
+        !AddCastPart(pool, "Neck", PART_CAVITY, neck) || !AddCastPart(pool, "Riser", PART_CAVITY, riser)) {
         std::fprintf(stderr, "makedemo: the neck case could not be built\n");
         return 2;
     }
@@ -1174,8 +1178,10 @@ int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
     setup.ending->type = 1; // solid fraction, %
     setup.ending->value = 100.0f;
     setup.shrinkage->mode = 1;
-    for (auto& list : setup.outputLists->lists) list.clear();
-    for (int k = 1; k <= 10; ++k) setup.outputLists->addOutputPoint(1, 10.0f * float(k));
+    for (auto& list : setup.outputLists->lists)
+        list.clear();
+    for (int k = 1; k <= 10; ++k)
+        setup.outputLists->addOutputPoint(1, 10.0f * float(k));
     ApplySolverOptions(*setup.solverConfig, p);
     ApplyFaceOptions(setup, p);
     doc.RecomputeStateFlags();
@@ -1543,7 +1549,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
         return 2;
     }
-    if (p.riser && (!AddCastPart(pool, "Step", PART_CAVITY, p.stepBox) || !AddCastPart(pool, "Riser", PART_CAVITY, p.riserBox))) {
+    if (p.riser && (!AddCastPart(pool, "Step", PART_CAVITY, p.stepBox) ||
+                    !AddCastPart(pool, "Riser", PART_CAVITY, p.riserBox))) {
         std::fprintf(stderr, "makedemo: the step and riser could not be built\n");
         return 2;
     }

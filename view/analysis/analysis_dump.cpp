@@ -157,8 +157,9 @@ int BundledCombined(int argc, char** argv) {
             Free3DIntParallel(value, mesh.nx, mesh.ny);
         }
         std::string name(set.name, strnlen(set.name, sizeof set.name));
-        out += tn::FormatC("%s{\"name\": \"%s\", \"available\": %s, \"finite\": %d, \"min\": %.9g, \"max\": %.9g}",
-                           s ? ", " : "", name.c_str(), available ? "true" : "false", finite, lo, hi);
+        out += tn::FormatC(
+            "%s{\"name\": \"%s\", \"available\": %s, \"finite\": %d, \"min\": %.9g, \"max\": %.9g}",
+            s ? ", " : "", name.c_str(), available ? "true" : "false", finite, lo, hi);
     }
     std::printf("%s], \"cast_cells\": %zu}\n", out.c_str(), mesh.castCells.size());
     CloseResultProject();

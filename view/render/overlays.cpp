@@ -40,12 +40,14 @@ void Color(uint32_t c) {
 // solidification time is not the time to the solidus), and what the shrinkage results hold.
 // Empty for the results whose name says it.
 std::string FinalDefinition(int type, const CResultProject* p) {
-    const float critical =
-        p && p->properties ? p->properties->FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL", 0.0f) : 0.0f;
+    const float critical = p && p->properties
+                               ? p->properties->FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL", 0.0f)
+                               : 0.0f;
     const float liquidus = p && p->properties ? p->properties->FloatOr("LIQUIDUS_TEMPERATURE", 0.0f) : 0.0f;
     const float solidus = p && p->properties ? p->properties->FloatOr("SOLIDUS_TEMPERATURE", 0.0f) : 0.0f;
     const std::string range =
-        liquidus > solidus ? FormatC(" (liquidus %g C, solidus %g C)", double(liquidus), double(solidus)) : "";
+        liquidus > solidus ? FormatC(" (liquidus %g C, solidus %g C)", double(liquidus), double(solidus))
+                           : "";
     const std::string fraction = critical > 0.0f ? FormatC(" %.2f", double(critical)) : "";
     switch (type) {
     case FinalType::kFillingTime:
@@ -53,7 +55,8 @@ std::string FinalDefinition(int type, const CResultProject* p) {
     case FinalType::kSolidificationTime:
         return "Time to the critical solid fraction" + fraction + ", not to the solidus" + range;
     case FinalType::kEmptyingTime:
-        return "Time the feeding drew the cell's melt below half: the shrinkage pipe (no value where it stayed "
+        return "Time the feeding drew the cell's melt below half: the shrinkage pipe (no value where it "
+               "stayed "
                "full)";
     case FinalType::kLocalSolidificationTime:
         return "Time from the liquidus to the solidus" + range;
@@ -64,7 +67,8 @@ std::string FinalDefinition(int type, const CResultProject* p) {
     case FinalType::kSolidificationSequence:
         return "The cells in the order they passed the critical solid fraction" + fraction;
     case FinalType::kShrinkageVolume:
-        return "Unfed shrinkage of the closed liquid pocket the cell froze in, the pocket's whole volume on its "
+        return "Unfed shrinkage of the closed liquid pocket the cell froze in, the pocket's whole volume on "
+               "its "
                "cells";
     default:
         if (type >= FinalType::kCsfTimeFirst && type <= FinalType::kCsfTimeLast) {
@@ -230,7 +234,8 @@ void CPostViewCore::DrawInfoText() {
             text->DrawText(int(tw) + 40, h - 25, value, FontId(2));
         }
         if (wrap) second = value;
-        if (!info.definition.empty()) second += (second.empty() ? u"" : u"   ") + Utf8ToUtf16(info.definition);
+        if (!info.definition.empty())
+            second += (second.empty() ? u"" : u"   ") + Utf8ToUtf16(info.definition);
         if (!second.empty()) {
             float sw = 0;
             text->GetTextExtent(&sw, nullptr, second, FontId(2));

@@ -225,10 +225,11 @@ TEST_F(OverlayTest, TimeResultsSayWhatTheirTimeMarksUnderTheTitle) {
     EXPECT_EQ(Count(px, 300, 292, 0, 300, line2 + 3, Lit), 0);
     // The solidification time is the time to the critical solid fraction.
     doc->SetResultKind(0, 1);
-    EXPECT_EQ(narrow.BuildInfoText().definition,
-              FormatC("Time to the critical solid fraction %.2f, not to the solidus (liquidus %g C, solidus %g C)",
-                      double(props.FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL")),
-                      double(props.FloatOr("LIQUIDUS_TEMPERATURE")), double(props.FloatOr("SOLIDUS_TEMPERATURE"))));
+    EXPECT_EQ(
+        narrow.BuildInfoText().definition,
+        FormatC("Time to the critical solid fraction %.2f, not to the solidus (liquidus %g C, solidus %g C)",
+                double(props.FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL")),
+                double(props.FloatOr("LIQUIDUS_TEMPERATURE")), double(props.FloatOr("SOLIDUS_TEMPERATURE"))));
 }
 
 TEST_F(OverlayTest, ScaleBarNeedsSeventyPixelsOfHeight) {

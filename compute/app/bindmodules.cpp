@@ -227,14 +227,15 @@ void BindSolidModules(ModuleBinding& b, InputState& s, HeatModel& m) {
         s.Models.Shrinkage.RetainedMelt > 0.0f ? s.Models.Shrinkage.RetainedMelt : s.Run.ParametricCriticalSolidFraction;
     sm.ShrinkageVolumeOn = pockets ? 1 : 0;
 
-    // Per entity: solidification shrinkage (percent in the record) and thermal expansion.
+    // Per entity: solidification shrinkage and thermal expansion. The material reader keeps the
+    // shrinkage as a ratio already (the input's percent over 100).
     const std::size_t ne = m.Entities.size();
     sm.ShrinkageRatio.assign(ne, 0.0f);
     sm.Expansion.assign(ne, PropertyTable{});
     bool expansion = false;
     for (std::size_t e = 1; e < ne && e < s.Materials.Entities.size(); ++e) {
         const EntityPropertyRecord& r = s.Materials.Entities[e];
-        sm.ShrinkageRatio[e] = r.ShrinkageVolume / 100.0f;
+        sm.ShrinkageRatio[e] = r.ShrinkageVolume;
         if (!r.ThermalExpansion.empty()) {
             sm.Expansion[e] = r.ThermalExpansion;
             expansion = true;
@@ -298,6 +299,11 @@ void BindCastIron(ModuleBinding& b, InputState& s, HeatModel& m) {
 }  // namespace
 
 const PresetHeat& RunPresetHeat() { return MB().preset; }
+
+void FinishShrinkagePockets() {
+    HeatModel& m = RunHeatModel();
+    if (SolidModules* sm = SolidificationModules(m)) FinishShrinkageVolume(m, *sm);
+}
 
 void BindSolidificationRun(InputState& s) {
     ModuleBinding& b = MB();

@@ -21,6 +21,10 @@ struct PresetHeat;
 void BindSolidificationRun(InputState& input);
 void InstallModuleCalls();
 
+// Before the history frame at the end of a run loop: the shrinkage-volume pockets still open
+// write their unfed shrinkage (nothing when the module is off).
+void FinishShrinkagePockets();
+
 // The cast heat values and heat-capacity curves of the model, for the cycle entity presets
 // (valid after the enthalpy curves; rebuilt by every call).
 const PresetHeat& RunPresetHeat();

@@ -100,7 +100,7 @@ TEST(BindModulesDemo, ShrinkageModulesRunThroughTheSolidificationLoop) {
     in.Run.ShrinkageModelMode = 1;
     in.Run.GravityShrinkageOn = 1;
     in.Switches.ShrinkageVolumeOn = 1;
-    in.Materials.Entities[std::size_t(cast)].ShrinkageVolume = 6.0f; // percent
+    in.Materials.Entities[std::size_t(cast)].ShrinkageVolume = 0.06f; // the reader keeps the ratio
     if (std::abs(in.Models.Gravity.G[0]) + std::abs(in.Models.Gravity.G[1]) + std::abs(in.Models.Gravity.G[2]) < 1e-6f)
         in.Models.Gravity.G[2] = -981.0f;
 

@@ -9,6 +9,7 @@
 #include "compute/app/bindoutput.h"
 #include "compute/app/bindbasin.h"
 #include "compute/app/bindheat.h"
+#include "compute/app/bindmodules.h"
 #include "compute/app/bindprocess.h"
 #include "compute/app/bindrestart.h"
 #include "compute/app/bindviews.h"
@@ -791,6 +792,7 @@ void InstallOutputCalls() {
         if (!CheckDiskSpaceForHistoryResult()) Stopped("history frames");
     };
     Hooks.writeHistoryResultFile = [](int cycle, int midRun) {
+        if (midRun == 0) FinishShrinkagePockets();
         SyncRunToOutput();
         WriteHistoryResultFile(cycle, midRun);
     };

@@ -375,6 +375,7 @@ void InstallRunCalls() {
         SyncOutputToRun();
     };
     RunCalls.WriteHistoryResultFile = [](int cycle, int flag) {
+        if (flag == 0) FinishShrinkagePockets();
         SyncRunToOutput();
         WriteHistoryResultFile(cycle, flag);
     };

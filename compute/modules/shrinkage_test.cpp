@@ -255,6 +255,47 @@ TEST_F(Column, PocketDeficitIsMadeUpByItsOwnLiquidFirst) {
     }
 }
 
+// A column of five 1 cm³ cells inside the mould: three cells past the gravity fraction give
+// 0.3 cm³ of deficit, two liquid cells below them hold 0.5 cm³. Air above the top cell lets the
+// pocket draw melt through its surface, and its liquid makes the deficit up; shut in by the
+// mould, the liquid only moves the void, so the whole deficit is unfed. A run that ends with
+// the pocket still open writes what it has gathered.
+TEST(ShrinkageVolume, AClosedPocketCountsItsWholeDeficitAndARunsEndWritesIt) {
+    for (const bool air : {false, true}) {
+        HeatHarness h{5, 5, 10, 1.0f, 3, 3};
+        for (int k = 3; k <= 7; ++k)
+            h.entityOfNode[static_cast<std::size_t>(h.model.G.Node(3, 3, k))] = 1;
+        if (air) h.entityOfNode[static_cast<std::size_t>(h.model.G.Node(3, 3, 8))] = 0;
+        h.Rebuild();
+        ModuleFields f{h};
+        HeatModel& m = h.model;
+        SolidModules& sm = *f.sm;
+        h.SetTemperatures(700.0f, 20.0f, 20.0f);
+        for (int32_t c = 1; c <= m.G.NCELL; ++c)
+            h.cellTemperature[c] = 700.0f - m.S.ReferenceTemperature;
+        m.S.FillingFinished = 1;
+        m.S.GravityCriticalFs = 0.5f;
+        m.S.HeatStepFactor = 0.9f;
+        sm.ShrinkageRatio[1] = 1.0f;
+        sm.ShrinkageVolumeOn = 1;
+        for (int k = 3; k <= 7; ++k) {
+            const int32_t c = f.Cell(3, 3, k);
+            const bool liquid = k <= 4;
+            h.fluidFraction[c] = liquid ? 0.25f : 1.0f;
+            h.solidFraction[c] = liquid ? 0.2f : 0.6f;
+            f.previous[c] = liquid ? 0.2f : 0.5f;
+        }
+        InitShrinkageVolume(m, sm);
+        CalShrinkageVolume(m, sm);
+        ASSERT_EQ(sm.PocketCount, 1) << air;
+        EXPECT_NEAR(sm.PocketLiquid[1], 0.5f, 1e-6f) << air;
+        EXPECT_NEAR(sm.PocketDeficit[1], air ? 0.0f : 0.3f, 1e-6f) << air;
+        FinishShrinkageVolume(m, sm);
+        for (int k = 3; k <= 7; ++k)
+            EXPECT_NEAR(f.shrinkVolume[f.Cell(3, 3, k)], air ? 0.0f : 0.3f, 1e-6f) << air << " k " << k;
+    }
+}
+
 TEST_F(Column, SplitPocketsInheritByMeltAndAVanishedPocketWritesItsCells) {
     sm.ShrinkageVolumeOn = 1;
     m.S.GravityCriticalFs = 0.9f;

@@ -19,6 +19,68 @@ void EnsurePockets(SolidModules& sm, int32_t pocket) {
         if (t->size() < size) t->resize(size, 0.0f);
 }
 
+// Marks in `open` the melt cells that air from outside the casting reaches: cast cells holding
+// melt beside an air node or beside the domain's edge (but on a symmetry face), and beside
+// empty cast cells joined to such air. 2 marks an empty cell that air fills, 1 a melt cell whose
+// surface it touches. Empty cells enclosed by the casting (a cavity the feeding opened inside a
+// closed pocket) stay 0.
+void MarkOpenMelt(const HeatModel& m, SolidModules& sm) {
+    const HeatGrid& g = m.G;
+    std::vector<uint8_t>& open = sm.W.Open;
+    open.assign(CellSlots(g), 0);
+    std::vector<int32_t>& queue = sm.W.List;
+    queue.clear();
+    const float wet = m.S.WetThreshold;
+    const int32_t step[6] = {-1, 1, -g.IMAX, g.IMAX, -g.IJMAX, g.IJMAX};
+    auto mark = [&](int32_t node, int32_t c) {
+        if (open[c] != 0) return;
+        if (g.FluidFraction[c] < wet) {
+            open[c] = 2;
+            queue.push_back(node);
+        } else {
+            open[c] = 1;
+        }
+    };
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int i = g.CastCellI[q], j = g.CastCellJ[q], k = g.CastCellK[q];
+        const int32_t node = g.Node(i, j, k);
+        const int32_t c = g.GridToCell[node];
+        if (c == 0) continue;
+        const int idx[3] = {i, j, k}, top[3] = {g.IMAX, g.JMAX, g.KMAX};
+        bool air = false;
+        for (int d = 0; d < 6 && !air; ++d) {
+            const int a = d / 2, at = d % 2 == 0 ? 1 : top[a];
+            if (idx[a] + (d % 2 == 0 ? -1 : 1) == at) {
+                // The neighbour is the ghost layer: open unless the face is a symmetry plane.
+                const int32_t* codes = g.FaceCode[d];
+                int32_t f = 0;
+                if (codes != nullptr) {
+                    const int u = a == 0 ? j : i, v = a == 2 ? j : k, wu = a == 0 ? g.JMAX : g.IMAX;
+                    f = codes[u + (v - 1) * wu];
+                }
+                air = f != 2;
+            } else {
+                const int32_t nb = node + step[d];
+                air = g.GridToCell[nb] == 0 && g.EntityOfNode[nb] == 0;
+            }
+        }
+        if (air) mark(node, c);
+    }
+    // Through the empty cast cells inside the domain; a gate's outer node has a cell of its own
+    // but lies on the ghost layer, where the walk must stop.
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int32_t n = queue[head];
+        for (int d = 0; d < 6; ++d) {
+            const int32_t nb = n + step[d];
+            int a, b, e;
+            NodeIndices(g, nb, a, b, e);
+            if (a <= 1 || b <= 1 || e <= 1 || a >= g.IMAX || b >= g.JMAX || e >= g.KMAX) continue;
+            const int32_t c = g.GridToCell[nb];
+            if (c != 0 && MaterialOf(m, nb) == 1) mark(nb, c);
+        }
+    }
+}
+
 } // namespace
 
 void CalLiquidPocketVolume(HeatModel& m, SolidModules& sm, int i, int j, int k, int32_t pocket, float r) {
@@ -30,7 +92,9 @@ void CalLiquidPocketVolume(HeatModel& m, SolidModules& sm, int i, int j, int k, 
     const std::size_t p = static_cast<std::size_t>(pocket);
     const bool finished = m.S.FillingFinished == 1;
     const float fcg = m.S.GravityCriticalFs;
+    const uint8_t* open = sm.W.Open.size() >= CellSlots(g) ? sm.W.Open.data() : nullptr;
     float deficit = 0.0f, liquid = 0.0f, M = 0.0f;
+    bool fed = open == nullptr;
     for (int32_t q = 0; q < count; ++q) {
         const int32_t v = qu[q];
         const int32_t c = g.GridToCell[v];
@@ -45,11 +109,14 @@ void CalLiquidPocketVolume(HeatModel& m, SolidModules& sm, int i, int j, int k, 
         }
         if (fs < fcg) liquid += vol;
         M += vol;
+        if (!fed && open[c] == 1) fed = true;
     }
     sm.PocketMelt[p] = M;
     sm.PocketLiquid[p] = liquid;
-    // The pocket's own feeding liquid makes up its deficit first.
-    sm.PocketDeficit[p] = std::max(deficit - liquid, 0.0f);
+    // A pocket whose melt reaches air outside the casting draws its deficit through that
+    // surface, so its own feeding liquid makes the deficit up first. A closed pocket has no
+    // such surface: its liquid only moves the void inside it, so its whole deficit is unfed.
+    sm.PocketDeficit[p] = fed ? std::max(deficit - liquid, 0.0f) : std::max(deficit, 0.0f);
 }
 
 void LiqPokSetVol(HeatModel& m, SolidModules& sm) {
@@ -125,6 +192,8 @@ void CalShrinkageVolume(HeatModel& m, SolidModules& sm) {
     const std::size_t slots = CellSlots(g);
     const float wet = m.S.WetThreshold, fc = sm.PocketCriticalFs;
     int32_t* label = sm.PocketLabel;
+    // The fluid fractions stay as they are through the sub-steps: one marking serves them all.
+    MarkOpenMelt(m, sm);
     RunSubsteps(m, sm, true, [&](float r) {
         std::copy(label, label + slots, sm.PocketLabelOld);
         sm.PocketCountOld = sm.PocketCount;
@@ -151,6 +220,22 @@ void CalShrinkageVolume(HeatModel& m, SolidModules& sm) {
         sm.PocketCount = pocket;
         LiqPokSetVol(m, sm);
     });
+}
+
+void FinishShrinkageVolume(HeatModel& m, SolidModules& sm) {
+    const HeatGrid& g = m.G;
+    if (sm.ShrinkageVolumeOn != 1 || m.S.FillingFinished != 1) return;
+    const int32_t N = sm.PocketCount;
+    const int32_t* label = sm.PocketLabel;
+    float* sv = sm.ShrinkageVolume;
+    if (N <= 0 || label == nullptr || sv == nullptr) return;
+#pragma omp parallel for schedule(static)
+    for (int32_t q = 1; q <= g.NCAST; ++q) {
+        const int32_t c = g.GridToCell[CastNode(g, q)];
+        const int32_t n = label[c];
+        if (n > 0 && n <= N && static_cast<std::size_t>(n) < sm.PocketShrinkage.size() && sv[c] < 1e-10f)
+            sv[c] = sm.PocketShrinkage[static_cast<std::size_t>(n)];
+    }
 }
 
 void InitShrinkageVolume(HeatModel& m, SolidModules& sm) {

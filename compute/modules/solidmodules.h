@@ -83,7 +83,7 @@ struct SolidModules {
     struct Work {
         std::vector<TopUp> TopUps;
         std::vector<int32_t> Label, Queue, Layer;
-        std::vector<uint8_t> Taken;
+        std::vector<uint8_t> Taken, Open;
         std::vector<float> SavedPrevious, SavedSolid, Deficit;
         std::vector<float> CoefCenter, CoefSource, CellWork;
         std::vector<int32_t> List;
@@ -120,6 +120,10 @@ void InitRetainedMelt(HeatModel& m, SolidModules& sm, float* widths);
 void CalShrinkageVolume(HeatModel& m, SolidModules& sm);
 void CalLiquidPocketVolume(HeatModel& m, SolidModules& sm, int i, int j, int k, int32_t pocket, float r);
 void LiqPokSetVol(HeatModel& m, SolidModules& sm);
+// At the end of a run: the pockets still open (a run ends once its solidified share reaches the
+// end value, which can leave the last pocket liquid) write their unfed shrinkage so far into
+// the cells that have none yet.
+void FinishShrinkageVolume(HeatModel& m, SolidModules& sm);
 // The set-up's start state: the cast cells of material 1 are pocket 1 with their melt.
 void InitShrinkageVolume(HeatModel& m, SolidModules& sm);
 

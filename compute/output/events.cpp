@@ -370,9 +370,24 @@ void WriteCellEventRecords() {
             const int c = CellOfNode(n);
             const int e = Out.EntityOfNode[n];
             const float F = At(Out.FluidFraction, c);
-            if (Out.EntityMaterial[e] != 1 || F < wet) continue;
+            if (Out.EntityMaterial[e] != 1) continue;
             const int type = Out.EntityType ? Out.EntityType[e] : 0;
             if (type == 4) continue;
+            if (F < wet) {
+                // A cell the feeding emptied in this step records its drain all the same: the
+                // pipe is made of such cells, and once empty it is not tested again.
+                if (drains && Out.FluidFractionOld != nullptr && At(Out.FluidFractionOld, c) >= wet) {
+                    const float Mo = melt(At(Out.FluidFractionOld, c), At(Out.PreviousSolidFraction, c));
+                    const auto stamped = [&](float t) {
+                        return Rec16{t, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};
+                    };
+                    if (Mo >= 0.5f) events[2]->push_back(stamped(CrossingTime(Mo, 0.0f, 0.5f)));
+                    if (Mo >= 1.0f) events[3]->push_back(stamped(CrossingTime(Mo, 0.0f, 1.0f)));
+                    if (Mo > 0.0f) events[4]->push_back(stamped(CrossingTime(Mo, 0.0f, 0.0f)));
+                    Out.FluidFractionOld[c] = F;
+                }
+                continue;
+            }
             const float H = Out.Temperature[n] * At(Out.EffectiveHeatCapacity, n);
             const float sf = At(Out.SolidFraction, c);
             const Rec16 at{Out.TotalTime, Out.CastCellI[m], Out.CastCellJ[m], Out.CastCellK[m]};

@@ -663,6 +663,40 @@ TEST_F(OutputFixture, OneAndEightThreadsWriteTheSameEvents) {
     EXPECT_EQ(std::get<3>(eight), std::get<3>(one)); // the old fractions and faces each cell writes
 }
 
+// The feeding empties a full cell within one step (its melt drawn into the pipe): the three
+// drain times are still recorded, at the moments the melt fraction passed 1, 0.5 and 0 on its
+// way from full to empty, and once empty the cell records nothing more.
+TEST_F(OutputFixture, ACellEmptiedWithinAStepRecordsItsDrainTimes) {
+    Out.WetThreshold = 1e-4f;
+    Out.FullThreshold = 0.9999f;
+    Out.GravityShrinkageOn = 1;
+    Out.FillingFinished = 1;
+    Out.ShrinkageModel = 1;
+    Out.TotalTime = 10.0f;
+    Out.TimeStep = 2.0f;
+    for (int32_t c = 1; c <= Out.NCELL; ++c) {
+        Out.FluidFractionOld[c] = 1.0f;
+        Out.PreviousSolidFraction[c] = 0.3f;
+        Out.FluidFraction[c] = 0.0f;
+        Out.SolidFraction[c] = 0.0f;
+    }
+    InitCellEventFiles();
+    for (int step = 0; step < 2; ++step) {
+        WriteCellEventRecords();
+        Out.TotalTime += Out.TimeStep;
+    }
+    const struct {
+        const char* file;
+        float time;
+    } drains[] = {{"case.tms", 8.0f}, {"case.tmp", 9.0f}, {"case.tme", 10.0f}};
+    for (const auto& d : drains) {
+        const auto bytes = Bytes(Res(d.file));
+        ASSERT_EQ(bytes.size(), 16u * static_cast<std::size_t>(Out.NCAST)) << d.file;
+        for (std::size_t at = 0; at < bytes.size(); at += 16)
+            EXPECT_FLOAT_EQ(Get<float>(bytes, at), d.time) << d.file << " record at " << at;
+    }
+}
+
 TEST_F(OutputFixture, AirPressureResultPackedUnderItsPackedName) {
     EXPECT_FALSE(QueuePackingJob(Res("case.aem"), Res("case.aemx"), 1)); // no .aem, no job
     const std::string body(100000, 'a');

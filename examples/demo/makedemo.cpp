@@ -91,6 +91,16 @@
 //   --mould-material ID   its mould of material ID in place of the resin-bonded sand
 //   --metal-mould         the process is metal mould casting (the contacts take that process's
 //                         default coefficients) in place of sand casting
+//   --riser               the gravity demo as a stepped casting with a feeder: a thick step of
+//                         60 x 100 x 20 mm on the plate's far end (x 90..150, z 20..40) and an
+//                         open riser of 30 x 30 mm on the step (x 105..135, y 35..65) up to
+//                         the mould's top face, where it meets the air as the sprue does
+//   --neck-case           in place of the gravity casting, a heavy section (60 x 60 x 48 mm)
+//                         joined to an open riser (60 x 60 x 72 mm) by a neck of 10 x 12 mm,
+//                         20 mm long, that freezes first: solidification only (run mode 4)
+//                         from the pouring temperature, shrinkage on, sand 30 mm around (24
+//                         below, none above the riser); cells 5, 6 and 4 mm along x, y and z
+//                         unless --cell-sizes gives others
 //   --dambreak basin|stopper
 //                         in place of the gravity casting, a plane column of melt collapsing
 //                         in a closed box, released from a pouring basin filled at set-up or
@@ -128,6 +138,7 @@
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
 
+#include "common/io/xmlelem.h"
 #include "examples/demo/demomodules.h"
 #include "kelvra/core/resultreader.h"
 
@@ -232,6 +243,10 @@ struct DemoParameters {
     int32_t mouldMaterial = 0;    // --mould-material; 0: by the process (sand or the cycles' die steel)
     bool metalMould = false;      // --metal-mould: process "Metal Mold Casting"
     std::string castName, mouldName;   // the names of the materials assigned, for demo.json
+    bool riser = false;                // --riser: thick step and open riser on the plate's far end
+    float stepBox[6] = {90, 0, 20, 150, 100, 40};
+    float riserBox[6] = {105, 35, 40, 135, 65, 100};
+    bool neckCase = false; // --neck-case (MakeNeckCase)
     int damBreak = 0; // --dambreak: 1 released from a basin, 2 by a stopper; 0 none
 
     bool cyclic() const { return castingCycles + heatOnlyCycles > 0; }
@@ -460,14 +475,16 @@ constexpr const char* kUsage =
     "usage: makedemo <output folder> [cell size in mm, default 5] [--run-mode 1..5] [--feeding-flow]\n"
     "                [--pours T1,T2,...] [--cycles N] [--heat-only-cycles M] [--text-setup]\n"
     "                [--volume-gate] [--plunger] [--alloy NAME=VALUE,...] [--cell-sizes X,Y,Z]\n"
-    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X] [--filling-criterion X]\n"
+    "                [--entity-name OLD=NEW] [--subdivision N] [--cube A] [--heat-criterion X] "
+    "[--filling-criterion X]\n"
     "                [--max-heat-step S] [--filling-iterations N] [--heat-iterations N]\n"
     "                [--cube-temperature T] [--end-temperature T] [--contact-htc H] [--end-time S]\n"
     "                [--pressure-gate P] [--fixed-face-temperature T] [--basin 1..4] [--basin-fill P]\n"
     "                [--sensors] [--microstructure] [--mtsk] [--air-temperature T] [--vent]\n"
     "                [--end-filling P] [--parting-gap G] [--kill-at write|flush|rename:N]\n"
     "                [--pouring-temperature T] [--gate-speed V] [--alloy-table FILE]\n"
-    "                [--cast-material ID] [--mould-material ID] [--metal-mould] [--dambreak basin|stopper]\n";
+    "                [--cast-material ID] [--mould-material ID] [--metal-mould] [--dambreak basin|stopper]\n"
+    "                [--riser] [--neck-case]\n";
 
 bool AnyModule(const DemoModules& m) {
     return m.exotherm || m.shrinkage || m.backPressure || m.stopper || m.stalk || m.centrifugal || m.flowTracing ||
@@ -509,6 +526,10 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 std::fprintf(stderr, "makedemo: %s takes a count from 0 to %d\n", a.c_str(), CCycle::kMaxCycles);
                 return 1;
             }
+        } else if (a == "--riser") {
+            p.riser = true;
+        } else if (a == "--neck-case") {
+            p.neckCase = true;
         } else if (a == "--sensors") {
             p.sensors = true;
         } else if (a == "--microstructure") {
@@ -627,9 +648,9 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                 return 1;
             }
             p.killOp = op == "write" ? tn::fault::Op::Write : op == "flush" ? tn::fault::Op::Flush : tn::fault::Op::Rename;
-        } else if (a == "--cube" || a == "--heat-criterion" || a == "--filling-criterion" || a == "--max-heat-step" ||
-                   a == "--cube-temperature" ||
-                   a == "--end-temperature" || a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
+        } else if (a == "--cube" || a == "--heat-criterion" || a == "--filling-criterion" ||
+                   a == "--max-heat-step" || a == "--cube-temperature" || a == "--end-temperature" ||
+                   a == "--contact-htc" || a == "--end-time" || a == "--end-filling" ||
                    a == "--parting-gap" || a == "--pouring-temperature" || a == "--gate-speed") {
             const char* v = value("a number");
             float& target = a == "--cube"                  ? p.cube
@@ -751,6 +772,18 @@ int ParseArguments(int argc, char** argv, DemoParameters& p, fs::path& out) {
                              "gate, cube, basin, vent, pressure gate, feeding flow or module\n");
         return 1;
     }
+    if (p.riser && (p.plunger || p.cube > 0.0f || p.damBreak > 0 || p.neckCase || p.vent)) {
+        std::fprintf(stderr, "makedemo: --riser steps the gravity casting's plate: no plunger, cube, dam "
+                             "break, neck case or vent\n");
+        return 1;
+    }
+    if (p.neckCase && (p.cyclic() || !p.pours.empty() || p.plunger || p.volumeGate || p.cube > 0.0f ||
+                       p.damBreak > 0 || p.basin > 0 || p.feedingFlow || AnyModule(p.modules))) {
+        std::fprintf(stderr,
+                     "makedemo: --neck-case makes its own solidification casting: no cycles, pours, plunger, "
+                     "volume gate, cube, dam break, basin, feeding flow or module\n");
+        return 1;
+    }
     if (p.cyclic() && p.castingCycles == 0) {
         std::fprintf(stderr, "makedemo: a cyclic casting needs at least one casting cycle (--cycles)\n");
         return 1;
@@ -818,14 +851,15 @@ CGate* SetTopGate(CGatePool& gates, const DemoParameters& p) {
     std::vector<CGate*> onTop;
     for (int i = 0; i < gates.size(); ++i)
         if (gates.at(i)->dirCode == 5) onTop.push_back(gates.at(i));
-    // With the vent two faces open on top: the sprue's (at the lower x) pours, the vent's vents.
-    if (onTop.size() != (p.vent ? 2u : 1u)) return nullptr;
+    // With the vent or the open riser two faces open on top: the sprue's (at the lower x)
+    // pours, the other is open to the atmosphere.
+    if (onTop.size() != (p.vent || p.riser ? 2u : 1u)) return nullptr;
     std::sort(onTop.begin(), onTop.end(), [](const CGate* a, const CGate* b) { return a->cellRange[0] < b->cellRange[0]; });
     CGate* top = onTop.front();
-    if (p.vent) {
+    if (p.vent || p.riser) {
         CGate* vent = onTop.back();
         vent->status = kGateOutlet;
-        vent->name = "Vent top";
+        vent->name = p.riser ? "Riser top" : "Vent top";
         vent->outlet.kind = 0; // flowing out at the atmosphere's pressure
     }
     top->status = kGateInlet;
@@ -893,6 +927,10 @@ std::string JsonText(const DemoParameters& p, const std::string& project, float 
     json += "  \"ingate_mm\": " + box(p.ingate) + ",\n";
     json += "  \"runner_mm\": " + box(p.runner) + ",\n";
     json += "  \"sprue_mm\": " + box(p.sprue) + ",\n";
+    if (p.riser) {
+        json += "  \"step_mm\": " + box(p.stepBox) + ",\n";
+        json += "  \"riser_mm\": " + box(p.riserBox) + ",\n";
+    }
     json += tn::FormatC("  \"mould_wall_mm\": %.6g,\n", p.wall);
     json += tn::FormatC("  \"pouring_temperature_c\": %.6g,\n", p.pouringTemperature);
     json += tn::FormatC("  \"ambient_temperature_c\": %.6g,\n", p.ambientTemperature);
@@ -1093,6 +1131,98 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
         return 3;
     }
     return SaveFixture(doc, services, out);
+}
+
+// ---- --neck-case: a heavy section fed through a neck that freezes first ---------------------
+// | entity  | box (mm)                          |
+// | Section | x 0..60,  y 0..60,  z 0..48       |
+// | Neck    | x 25..35, y 24..36, z 48..68      |
+// | Riser   | x 0..60,  y 0..60,  z 68..140     |
+// A356 at the pouring temperature in resin-bonded sand, 30 mm of it on the sides, 24 mm below
+// and none above: the riser's top is the mould's top face, open to the air. Run mode 4 to full
+// solidification, shrinkage on, frames every 10 % of solidification. The neck (modulus 2.7 mm)
+// freezes long before the section (9.2 mm) and the riser (10.6 mm): from then on the section is a closed
+// pocket that no feeder reaches, and its remaining solidification shrinkage is unfed. The box edges lie on
+// the 5, 6 and 4 mm cells of x, y and z. demo.json holds the boxes for the checker.
+int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
+    const float section[6] = {0, 0, 0, 60, 60, 48};
+    const float neck[6] = {25, 24, 48, 35, 36, 88};
+    const float riser[6] = {0, 0, 88, 60, 60, 160};
+    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n",
+                     DefaultHtcPath().c_str());
+    DocServices services;
+    CTQGeomDoc doc(&services);
+    CPrepData& setup = doc.prepData();
+    setup.task->processType = 0; // "Sand Casting"
+    setup.task->group = 0;
+    CGeomEntityPool& pool = doc.entityPool();
+    if (!AddCastPart(pool, "Section", PART_CAVITY, section) ||
+        !AddCastPart(pool, "Neck", PART_CAVITY, neck) || !AddCastPart(pool, "Riser", PART_CAVITY, riser)) {
+        std::fprintf(stderr, "makedemo: the neck case could not be built\n");
+        return 2;
+    }
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+    const float walls[6] = {30, 30, 30, 30, 24, 0};
+    const bool given = p.axisCells[0] > 0.0f;
+    const float cells[3] = {given ? p.cell(0) : 5.0f, given ? p.cell(1) : 6.0f, given ? p.cell(2) : 4.0f};
+    if (!MeshInSand(doc, walls, cells, p)) return 2;
+    if (const int failed = CastAndSand(doc, p.pouringTemperature, p)) return failed;
+    setup.setAmbientTemperature(p.ambientTemperature);
+    SetRunMode(*setup.task, 4);
+    setup.gravity->enable = 1;
+    setup.gravity->magnitude = 9.8f;
+    setup.gravity->setDirection(CGravityForce::MINUS_Z);
+    setup.ending->type = 1; // solid fraction, %
+    setup.ending->value = 100.0f;
+    setup.shrinkage->mode = 1;
+    for (auto& list : setup.outputLists->lists)
+        list.clear();
+    for (int k = 1; k <= 10; ++k)
+        setup.outputLists->addOutputPoint(1, 10.0f * float(k));
+    ApplySolverOptions(*setup.solverConfig, p);
+    ApplyFaceOptions(setup, p);
+    doc.RecomputeStateFlags();
+    if ((doc.model.setupFlags & SETUP_COMPLETE) == 0) {
+        std::fprintf(stderr, "makedemo: the neck case's set-up is not complete\n");
+        return 3;
+    }
+    const auto json = [=](const std::string& stamp) {
+        auto box = [](const float b[6]) {
+            return tn::FormatC("[%.6g, %.6g, %.6g, %.6g, %.6g, %.6g]", b[0], b[1], b[2], b[3], b[4], b[5]);
+        };
+        std::string t = "{\n  \"project\": \"demo\",\n";
+        if (!stamp.empty()) t += "  \"save_stamp\": \"" + stamp + "\",\n";
+        t += tn::FormatC("  \"cell_mm\": [%.6g, %.6g, %.6g],\n", cells[0], cells[1], cells[2]);
+        t += "  \"section_mm\": " + box(section) + ",\n";
+        t += "  \"neck_mm\": " + box(neck) + ",\n";
+        t += "  \"riser_mm\": " + box(riser) + "\n}\n";
+        return t;
+    };
+    doc.sideFiles.push_back({"demo.json", json});
+    if (const int failed = SaveFixture(doc, services, out)) return failed;
+    // The times at the solid fractions 0.1 to 0.9 in the history, as the solver's companion
+    // element for several critical solid fractions asks: each cell's freezing path, so a check
+    // can tell how far the section had frozen when the neck closed.
+    const std::string companion = (out / "demo.pxm").string();
+    std::unique_ptr<CElem> root(CElem::Load(companion));
+    if (!root) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be read\n", companion.c_str());
+        return 3;
+    }
+    auto* multi = new CElem("MULTI_CRITICAL_SOLID_FRACTION");
+    multi->AddAttribute(new CElemAttr(multi, "ENABLE", tn::Variant::fromText("1"), XmlValueType::Text));
+    CElem* fractions = multi->AddChild(new CElem("CRITICAL_SOLID_FRACTION"));
+    CElem* table = fractions->AddChild(new CElem("TABLE"));
+    table->AddCData(new CElemCData(table, "|fs|\n0.1\n0.2\n0.3\n0.4\n0.5\n0.6\n0.7\n0.8\n0.9\n"));
+    root->AddChild(multi);
+    if (!root->Save(companion)) {
+        std::fprintf(stderr, "makedemo: the XML companion %s cannot be written\n", companion.c_str());
+        return 3;
+    }
+    return 0;
 }
 
 // ---- --plunger: a die-casting shot ------------------------------------------------------------
@@ -1390,6 +1520,7 @@ int main(int argc, char** argv) {
     }
     if (p.plunger) return MakePlungerShot(out, p);
     if (p.cube > 0.0f) return MakeCube(out, p);
+    if (p.neckCase) return MakeNeckCase(out, p);
     if (p.damBreak > 0) return MakeDamBreak(out, p);
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
@@ -1416,6 +1547,11 @@ int main(int argc, char** argv) {
     }
     if (p.basin > 0 && !AddCastPart(pool, "Basin", PART_BASIN, p.basinBox)) {
         std::fprintf(stderr, "makedemo: the pouring basin could not be built\n");
+        return 2;
+    }
+    if (p.riser && (!AddCastPart(pool, "Step", PART_CAVITY, p.stepBox) ||
+                    !AddCastPart(pool, "Riser", PART_CAVITY, p.riserBox))) {
+        std::fprintf(stderr, "makedemo: the step and riser could not be built\n");
         return 2;
     }
     if (p.vent && !AddCastPart(pool, "Vent", PART_CAVITY, p.ventBox)) {

@@ -9,25 +9,26 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QClipboard>
-#include <QDialog>
-#include <QContextMenuEvent>
-#include <QImage>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QWheelEvent>
-#include <QPushButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -595,6 +596,41 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
                 delete mime;
             },
             Qt::QueuedConnection);
+        return true;
+    }
+    // A tool box (an outlook bar) by its object name: each folder's header button and the
+    // shown folder's list items, with their places in the window, for real clicks on them.
+    if (command == "toolbox") {
+        std::string name;
+        args >> name;
+        auto* box = main->findChild<QToolBox*>(QString::fromStdString(name));
+        if (!box) {
+            Log("no toolbox " + name);
+            return true;
+        }
+        int folder = 0;
+        for (auto* b :
+             box->findChildren<QAbstractButton*>("qt_toolbox_toolboxbutton", Qt::FindDirectChildrenOnly))
+            if (b->isVisible())
+                Log("folder " + std::to_string(folder++) + " " + RectIn(b, main) + " " + OneLine(b->text()));
+        if (auto* list = qobject_cast<QListWidget*>(box->currentWidget())) {
+            Log("current " + std::to_string(box->currentIndex()));
+            for (int row = 0; row < list->count(); ++row) {
+                const QRect r = list->visualItemRect(list->item(row));
+                const QPoint at = list->viewport()->mapTo(main, r.topLeft());
+                // shown=0: scrolled out of view (the list's own or the tool box's scroll area),
+                // where a click does not reach it.
+                QRect seen = r;
+                for (QWidget* w = list->viewport(); w && w != main && w->parentWidget();
+                     w = w->parentWidget())
+                    seen = seen.translated(w->pos()) & w->parentWidget()->rect();
+                const bool shown = seen.height() == r.height() && seen.width() > 0;
+                Log("item " + std::to_string(row) + " " + std::to_string(at.x()) + " " +
+                    std::to_string(at.y()) + " " + std::to_string(r.width()) + " " +
+                    std::to_string(r.height()) + " shown=" + (shown ? "1 " : "0 ") +
+                    OneLine(list->item(row)->text()));
+            }
+        }
         return true;
     }
     if (command == "activeview") {

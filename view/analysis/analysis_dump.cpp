@@ -8,8 +8,13 @@
 //   combined-final project.rltx A B a b   the combined defect (final type 7) of a result project
 //                                 as the post-processor loads it, final types A^a B^b (c = d = K
 //                                 = 1, no third result), printed as JSON at the cast cells
+//   bundled-combined project.rltx list.csp   every set of a combined-defect list on a result
+//                                 project: whether the project has its results (the selection
+//                                 dialog's check) and, when it has, the cast cells the loaded
+//                                 result gives a finite value, with their range, as JSON
 // The qsp grid is graded: dx = 1 + 0.1 i, dy = 2 + 0.05 j, dz = 0.5 + 0.2 k; entities 1 and
 // 3 are cast, 2 mould; entity 3 is hidden.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 #include "view/analysis/criteria/processaction.h"
 #include "view/analysis/criteria/qspcal.h"
 #include "view/analysis/monitors/isolated.h"
+#include "view/analysis/parameters/defectparams.h"
 #include "view/analysis/parameters/materialparams.h"
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
@@ -106,8 +112,64 @@ int CombinedFinal(int argc, char** argv) {
     return 0;
 }
 
+int BundledCombined(int argc, char** argv) {
+    if (argc != 4) return 2;
+    InstallAnalysisLayer();
+    tn::view::CResultDocData doc;
+    tn::view::SetActivePostDoc(&doc);
+    if (!CResultProject::OpenProject(argv[2])) {
+        std::fprintf(stderr, "the project does not open\n");
+        return 1;
+    }
+    int32_t n = 0;
+    if (ReadCombinedDefectParamsText(argv[3], nullptr, n) == 0 || n <= 0) {
+        std::fprintf(stderr, "the list does not read\n");
+        return 1;
+    }
+    std::vector<CombinedDefectParamSet> sets(static_cast<std::size_t>(n));
+    if (ReadCombinedDefectParamsText(argv[3], sets.data(), n) == 0) return 1;
+    CResultProject& p = *theResultProject;
+    const CMesh& mesh = *p.mesh;
+    auto has = [&p](int32_t id) { return id >= 0 && p.IsResultAvailable(id, MainType::kFinal, 0) == 1; };
+    std::string out = "{\"sets\": [";
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const CombinedDefectParamSet& set = sets[s];
+        const bool available = has(set.resultA) && has(set.resultB);
+        int finite = 0;
+        double lo = 0.0, hi = 0.0;
+        if (available) {
+            CombinedDefectArgs& a = p.combinedDefectArgs;
+            a.resultA = set.resultA, a.resultB = set.resultB, a.resultC = set.resultC;
+            a.expA = set.expA, a.expB = set.expB, a.expC = set.expC, a.expD = set.expD;
+            a.maxFactor = set.maxFactor, a.minFactor = set.minFactor, a.paramK = set.paramK;
+            GridArray vof = nullptr, value = nullptr;
+            if (p.LoadField(MainType::kFinal, FinalType::kCombinedDefect, 0, &vof, &value) == 1) {
+                GridArray field = vof ? vof : value;
+                for (const auto& c : mesh.castCells) {
+                    const double v = field[c.x][c.y][c.z].f;
+                    if (!std::isfinite(v) || v < 0.0) continue;
+                    lo = finite ? std::min(lo, v) : v;
+                    hi = finite ? std::max(hi, v) : v;
+                    ++finite;
+                }
+            }
+            Free3DIntParallel(vof, mesh.nx, mesh.ny);
+            Free3DIntParallel(value, mesh.nx, mesh.ny);
+        }
+        std::string name(set.name, strnlen(set.name, sizeof set.name));
+        out += tn::FormatC(
+            "%s{\"name\": \"%s\", \"available\": %s, \"finite\": %d, \"min\": %.9g, \"max\": %.9g}",
+            s ? ", " : "", name.c_str(), available ? "true" : "false", finite, lo, hi);
+    }
+    std::printf("%s], \"cast_cells\": %zu}\n", out.c_str(), mesh.castCells.size());
+    CloseResultProject();
+    tn::view::SetActivePostDoc(nullptr);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "combined-final") return CombinedFinal(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "bundled-combined") return BundledCombined(argc, argv);
     if (argc < 5) return 2;
     const std::string mode = argv[1];
     const int nx = std::atoi(argv[2]), ny = std::atoi(argv[3]), nz = std::atoi(argv[4]);

@@ -41,12 +41,14 @@ public:
     std::function<void(int folder, int index)> onItemClick;
 };
 
-// The final result types of each folder (60 pairs, in their order).
+// The final result types of each folder (61 pairs, in their order). The shrinkage folder ends
+// with the emptying time, which on a gravity casting is the time the feeding drew a cell's melt:
+// the shrinkage pipe.
 struct FinalFolderEntry {
     int folder;
     int type;
 };
-extern const FinalFolderEntry kFinalFolders[60];
+extern const FinalFolderEntry kFinalFolders[61];
 
 class CRltABar : public QWidget {
     Q_OBJECT

@@ -36,6 +36,51 @@ void Color(uint32_t c) {
     glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// What the value of final result `type` is, in words: the event each time result marks (the
+// solidification time is not the time to the solidus), and what the shrinkage results hold.
+// Empty for the results whose name says it.
+std::string FinalDefinition(int type, const CResultProject* p) {
+    const float critical = p && p->properties
+                               ? p->properties->FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL", 0.0f)
+                               : 0.0f;
+    const float liquidus = p && p->properties ? p->properties->FloatOr("LIQUIDUS_TEMPERATURE", 0.0f) : 0.0f;
+    const float solidus = p && p->properties ? p->properties->FloatOr("SOLIDUS_TEMPERATURE", 0.0f) : 0.0f;
+    const std::string range =
+        liquidus > solidus ? FormatC(" (liquidus %g C, solidus %g C)", double(liquidus), double(solidus))
+                           : "";
+    const std::string fraction = critical > 0.0f ? FormatC(" %.2f", double(critical)) : "";
+    switch (type) {
+    case FinalType::kFillingTime:
+        return "Time the melt filled half of the cell";
+    case FinalType::kSolidificationTime:
+        return "Time to the critical solid fraction" + fraction + ", not to the solidus" + range;
+    case FinalType::kEmptyingTime:
+        return "Time the feeding drew the cell's melt below half: the shrinkage pipe (no value where it "
+               "stayed "
+               "full)";
+    case FinalType::kLocalSolidificationTime:
+        return "Time from the liquidus to the solidus" + range;
+    case FinalType::kCoolingRate:
+        return "Freezing range over the time from the liquidus to the solidus" + range;
+    case FinalType::kFillingSequence:
+        return "The cells in the order the melt filled them";
+    case FinalType::kSolidificationSequence:
+        return "The cells in the order they passed the critical solid fraction" + fraction;
+    case FinalType::kShrinkageVolume:
+        return "Unfed shrinkage of the closed liquid pocket the cell froze in, the pocket's whole volume on "
+               "its "
+               "cells";
+    default:
+        if (type >= FinalType::kCsfTimeFirst && type <= FinalType::kCsfTimeLast) {
+            const size_t n = size_t(type - FinalType::kCsfTimeFirst);
+            if (p && n < p->criticalSolidFractions.size())
+                return FormatC("Time to the solid fraction %g", double(p->criticalSolidFractions[n]));
+            return "Time to a solid fraction of the list";
+        }
+        return {};
+    }
+}
+
 } // namespace
 
 // ---- information text ---------------------------------------------------------------------
@@ -63,6 +108,7 @@ CPostViewCore::InfoText CPostViewCore::BuildInfoText() const {
     if (d->m_nMainType == MainType::kFinal) {
         const int c = d->m_nResultType;
         r.title = FormatC(" %s ", types.GetFinalResultName(c).c_str());
+        r.definition = FinalDefinition(c, p);
         const double critical = d->m_fCriticalValue;
         if (c == FinalType::kCombinedDefect || c == FinalType::kProbabilisticDefect) {
             r.value = d->GetProcessOutputPath(c);
@@ -173,11 +219,37 @@ void CPostViewCore::DrawInfoText() {
         text->DrawText(20, h - 25, title, FontId(0));
         float tw = 0;
         if (!title.empty()) text->GetTextExtent(&tw, nullptr, title, FontId(0));
+        // A value that would run off the right edge goes to the second line, before the
+        // definition; what still does not fit there is cut with "...".
+        std::u16string second;
+        const std::u16string value = Utf8ToUtf16(info.value);
+        float vw = 0;
+        if (!value.empty()) text->GetTextExtent(&vw, nullptr, value, FontId(2));
+        const bool wrap = !info.invalidRange && !value.empty() && tw + 40 + vw > float(w - 10);
         if (info.invalidRange) {
             glColor3ub(255, 0, 0);
             text->DrawText(int(tw) + 40, h - 25, u"Invalid Range", FontId(2));
-        } else if (!info.value.empty()) {
-            text->DrawText(int(tw) + 40, h - 25, Utf8ToUtf16(info.value), FontId(2));
+            Color(textColor);
+        } else if (!value.empty() && !wrap) {
+            text->DrawText(int(tw) + 40, h - 25, value, FontId(2));
+        }
+        if (wrap) second = value;
+        if (!info.definition.empty())
+            second += (second.empty() ? u"" : u"   ") + Utf8ToUtf16(info.definition);
+        if (!second.empty()) {
+            float sw = 0;
+            text->GetTextExtent(&sw, nullptr, second, FontId(2));
+            const float room = float(w - 30);
+            if (sw > room) {
+                while (!second.empty()) {
+                    second.pop_back();
+                    text->GetTextExtent(&sw, nullptr, second + u"...", FontId(2));
+                    if (sw <= room) break;
+                }
+                second += u"...";
+            }
+            const int fh = std::max(1, text->GetFontHeight(FontId(2)));
+            text->DrawText(20, h - 25 - fh - 6, second, FontId(2));
         }
     }
     if (m_nTimerFlags & kTimerResize) {

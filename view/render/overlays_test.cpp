@@ -194,6 +194,44 @@ TEST_F(OverlayTest, CyclicFinalResultShowsValuePlungerAndTiltInItsTitle) {
     EXPECT_EQ(RightmostText(v.Frame(), 800, 600), -1);
 }
 
+// A time result says which event it marks, on a second line under the title: the
+// solidification time is the time to the critical solid fraction, not to the solidus. A value
+// too long for the first line moves to the second, and what does not fit there is cut.
+TEST_F(OverlayTest, TimeResultsSayWhatTheirTimeMarksUnderTheTitle) {
+    CResultTypeHelper::GetInstance().Initialize();
+    Open(std::string(TN_GENERATED_DIR) + "/v2/cast_Res/cast.rltx");
+    ASSERT_TRUE(theResultProject->properties);
+    const CProperty& props = *theResultProject->properties;
+    ASSERT_GT(props.FloatOr("LIQUIDUS_TEMPERATURE"), props.FloatOr("SOLIDUS_TEMPERATURE"));
+    ASSERT_EQ(doc->SetCurrentResult(0, 0, -1, 1), 1); // filling time of cycle 1
+    OffscreenView& v = Plain();
+    CPostViewCore::InfoText info = v.BuildInfoText();
+    EXPECT_EQ(info.definition, "Time the melt filled half of the cell");
+    const int fh = v.TextEngine()->GetFontHeight(v.FontId(2));
+    const int line2 = 25 + fh + 6; // the second line's baseline, from the top
+    std::vector<uint8_t> px = v.Frame();
+    const float dw = Width(v, info.definition, 2);
+    EXPECT_GT(Count(px, 800, 20, line2 - fh, int(20 + dw), line2 + 3, Lit), 50);
+    EXPECT_EQ(Count(px, 800, int(20 + dw) + 4, line2 - fh + 4, 800, line2 + 3, Lit), 0);
+    // In a narrow view the value goes to the second line, which ends within the view.
+    view.reset();
+    OffscreenView& narrow = Plain(300, 400);
+    info = narrow.BuildInfoText();
+    const float tw = Width(narrow, info.title, 0), vw = Width(narrow, info.value, 2);
+    ASSERT_GT(tw + 40 + vw, 290.0f);
+    px = narrow.Frame();
+    EXPECT_EQ(Count(px, 300, int(tw) + 44, 0, 300, 25 - fh / 2, Lit), 0); // nothing after the title
+    EXPECT_GT(Count(px, 300, 20, line2 - fh, 300, line2 + 3, Lit), 50);
+    EXPECT_EQ(Count(px, 300, 292, 0, 300, line2 + 3, Lit), 0);
+    // The solidification time is the time to the critical solid fraction.
+    doc->SetResultKind(0, 1);
+    EXPECT_EQ(
+        narrow.BuildInfoText().definition,
+        FormatC("Time to the critical solid fraction %.2f, not to the solidus (liquidus %g C, solidus %g C)",
+                double(props.FloatOr("CRITICAL_SOLID_FRACTION_FOR_PARAMETRIC_MODEL")),
+                double(props.FloatOr("LIQUIDUS_TEMPERATURE")), double(props.FloatOr("SOLIDUS_TEMPERATURE"))));
+}
+
 TEST_F(OverlayTest, ScaleBarNeedsSeventyPixelsOfHeight) {
     const GridSpec g = TwoCells();
     Open(WriteProject(TestFolder("scale"), g, {Frame(g, 1.0f)}));

@@ -158,6 +158,8 @@ public:
     // "Invalid Range" (the legend's maximum and minimum print reversed with "%f").
     struct InfoText {
         std::string title, value;
+        // What a final result's value is (the event a time marks), drawn under the title.
+        std::string definition;
         int invalidRange = 0;
         int ejectBox = 0; // final result 41: the eject-pin box is drawn
     };

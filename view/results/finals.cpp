@@ -438,7 +438,13 @@ int CResultProject::LoadFinalField(int type, GridArray* vofOut, GridArray* value
                                                                       : 5;
             auto data = slotData(slot);
             const CMeshBasedData* fill = type == FinalType::kSolidificationTime ? GetVofField() : nullptr;
-            ok = data && masked(fill, [&](std::size_t p) { return data->values[p] - shift; });
+            // A cell the feeding never drained has no emptying event (the file's -1e-10): it has
+            // no value, not a time of 0 s, so the pipe stands out.
+            const bool drains = type == FinalType::kEmptyingTime;
+            ok = data && masked(fill, [&](std::size_t p) {
+                     const float v = data->values[p];
+                     return drains && !(v > 0.0f) ? -1.0f : v - shift;
+                 });
             break;
         }
         case FinalType::kSolidificationFraction:

@@ -155,10 +155,13 @@ TEST_F(DefectParams, SampleListReadsAsText) {
     int32_t n = 0;
     EXPECT_EQ(ReadCombinedDefectParams(TN_SAMPLE_CSP, nullptr, n), 0);
     ASSERT_EQ(ReadCombinedDefectParamsText(TN_SAMPLE_CSP, nullptr, n), 1);
-    ASSERT_EQ(n, 3);
-    CombinedDefectParamSet s[3];
+    ASSERT_EQ(n, 4);
+    CombinedDefectParamSet s[4];
     ASSERT_EQ(ReadCombinedDefectParamsText(TN_SAMPLE_CSP, s, n), 1);
+    // Each set names two results (the selection refuses a set without its A and B).
     for (const auto& set : s) {
+        EXPECT_GE(set.resultA, 0) << set.name;
+        EXPECT_GE(set.resultB, 0) << set.name;
         EXPECT_FALSE(GetResultNameOrNone(set.resultA).empty()) << set.name;
         EXPECT_FALSE(GetResultNameOrNone(set.resultB).empty()) << set.name;
     }

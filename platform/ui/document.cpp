@@ -1,5 +1,7 @@
 #include "platform/ui/document.h"
 
+#include "platform/ui/mdiframe.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -78,7 +80,11 @@ void CDocument::OnCloseDocument() {
 }
 
 void CDocument::SetTitle(const QString& title) {
+    if (title_ == title) return;
     title_ = title;
+    for (CView* v : views_)
+        if (CMDIChildWnd* frame = v->GetParentFrame()) frame->setWindowTitle(title);
+    emit titleChanged();
 }
 
 // ---- CDocTemplate -------------------------------------------------------------------------

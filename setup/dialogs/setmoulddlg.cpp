@@ -310,6 +310,7 @@ int CSetMouldDlg::apply() {
         return 0;
     if (!exchange(true, 2)) return 0;
     SetDrawFlags(*md, 0, 1);
+    WarnWhenDomainCuts();
     return 1;
 }
 

@@ -47,27 +47,27 @@ const tn::ui::DlgItem kItems[] = {
     {Ctl::Custom, IDC_LINK_NAME, "Project Name", 60, 40, 180, 10},
     {Ctl::Group, IDC_STATIC, "Status", 4, 54, 252, 170},
     {Ctl::Custom, IDC_ANIMATION, "", 216, 62, 32, 32},
-    {Ctl::Static, IDC_STATIC, "Ending Condition :", 10, 66, 70, 10},
-    {Ctl::Static, IDC_END_COND, "Filling Rate", 84, 66, 130, 10},
-    {Ctl::Static, IDC_STATIC, "Iteration                  :", 10, 78, 70, 10},
-    {Ctl::Static, IDC_STEP, "1234", 84, 78, 60, 10},
-    {Ctl::Static, IDC_STATIC, "Convergent Iteration :", 10, 90, 70, 10},
-    {Ctl::Static, IDC_ITER, "1234", 84, 90, 60, 10},
+    {Ctl::Static, IDC_STATIC, "Ending Condition :", 10, 66, 80, 10},
+    {Ctl::Static, IDC_END_COND, "Filling Rate", 92, 66, 122, 10},
+    {Ctl::Static, IDC_STATIC, "Iteration                  :", 10, 78, 80, 10},
+    {Ctl::Static, IDC_STEP, "1234", 92, 78, 54, 10},
+    {Ctl::Static, IDC_STATIC, "Convergent Iteration :", 10, 90, 80, 10},
+    {Ctl::Static, IDC_ITER, "1234", 92, 90, 54, 10},
     {Ctl::Static, IDC_STATIC, "Flow Iter   :", 150, 78, 40, 10},
     {Ctl::Static, IDC_FLOW_ITER, "1234", 192, 78, 50, 10},
-    {Ctl::Static, IDC_STATIC, "Solidification Iter.      :", 10, 102, 70, 10},
-    {Ctl::Static, IDC_HEAT_ITER, "1234", 84, 102, 60, 10},
-    {Ctl::Static, IDC_STATIC, "Time        :", 10, 114, 70, 10},
-    {Ctl::Static, IDC_TIME, "123.3456 (sec)", 84, 114, 80, 10},
-    {Ctl::Static, IDC_STATIC, "Time Step :", 10, 126, 70, 10},
-    {Ctl::Static, IDC_DT, "1.2345678 (sec)", 84, 126, 80, 10},
-    {Ctl::Static, 1027, "Flow Rate  :", 10, 138, 70, 10},
-    {Ctl::Static, IDC_FLOW_RATE, "static", 84, 138, 100, 10},
-    {Ctl::Static, IDC_STATIC, "Elapsed Calculation Time :", 10, 150, 90, 10},
-    {Ctl::Static, IDC_ELAPSED, "00 hour / 00 min / 00 sec", 102, 150, 110, 10},
+    {Ctl::Static, IDC_STATIC, "Solidification Iter.      :", 10, 102, 80, 10},
+    {Ctl::Static, IDC_HEAT_ITER, "1234", 92, 102, 60, 10},
+    {Ctl::Static, IDC_STATIC, "Time        :", 10, 114, 80, 10},
+    {Ctl::Static, IDC_TIME, "123.3456 (sec)", 92, 114, 80, 10},
+    {Ctl::Static, IDC_STATIC, "Time Step :", 10, 126, 80, 10},
+    {Ctl::Static, IDC_DT, "1.2345678 (sec)", 92, 126, 80, 10},
+    {Ctl::Static, 1027, "Flow Rate  :", 10, 138, 80, 10},
+    {Ctl::Static, IDC_FLOW_RATE, "static", 92, 138, 100, 10},
+    {Ctl::Static, IDC_STATIC, "Elapsed Calculation Time :", 10, 150, 100, 10},
+    {Ctl::Static, IDC_ELAPSED, "00 hour / 00 min / 00 sec", 112, 150, 110, 10},
     {Ctl::Static, IDC_STATIC, "Filling Rate", 10, 164, 60, 10},
     {Ctl::Custom, IDC_PROGRESS_FILL, "", 72, 163, 176, 11},
-    {Ctl::Static, IDC_STATIC, "Solidification Rate", 10, 178, 60, 10},
+    {Ctl::Static, IDC_STATIC, "Solidification Rate", 10, 178, 62, 10},
     {Ctl::Custom, IDC_PROGRESS_SOLID, "", 72, 177, 176, 11},
     {Ctl::Static, IDC_STATIC, "Special Information", 10, 192, 80, 10},
     {Ctl::Static, IDC_CYCLE_LABEL, "Cycle Stage          :", 10, 204, 70, 10, DS_DISABLED},
@@ -232,7 +232,8 @@ void CZelqwinDlg::TakeStopSignal() {
 void CZelqwinDlg::OnTimer() {
     TakeStopSignal();
     auto* anim = static_cast<AnimationCtrl*>(GetDlgItem(IDC_ANIMATION));
-    bool run = RunState.load() == RUNMODE_RUN;
+    // The wheel turns only while a run computes: not once it completed, failed or ended.
+    const bool run = RunState.load() == RUNMODE_RUN && core_.completed == 0 && core_.error == 0 && !core_.ended;
     if (run && !playing_) playing_ = true;
     else if (!run && playing_) playing_ = false;
     if (anim) {

@@ -38,7 +38,7 @@ TNSETUP = MAKEDEMO = None
 ENTITY_LIST, SENSOR_LIST, PANE_TABS = 111, 119, 113
 ABOUT, PRINT_SETUP, CONVERT, FILE_VERSION = 57664, 57606, 32775, 33001
 EXPORT_PRP, TEMPLATE, EXPORT_STL, REPLACE = 32931, 32988, 33090, 33049
-DELETE, SET_ENTITY, SET_MOLD, SET_DOMAIN, UNDO_MESHING, MOLD_TYPE = 32967, 32820, 32823, 32954, 32827, 33113
+DELETE, SET_ENTITY, SET_MOLD, SET_DOMAIN, UNDO_MESHING, ATTACHED = 32967, 32820, 32823, 32954, 32827, 33115
 IDYES, IDNO, IDOK = 6, 7, 1
 
 
@@ -224,20 +224,22 @@ class FileCommandsOnADisplay(unittest.TestCase):
         cancelled = entity_rows(log[log.index('@cancelled'):])
         self.assertEqual([(r[2], r[3]) for r in cancelled], [(r[2], r[3]) for r in before])
 
-        # The plate's row menu in the property bar: Type > MOLD; the rows keep their places.
+        # The plate's row menu in the property bar: Type > ATTACHED (which sorts after the
+        # castings); the rows keep their places.
         cx, cy, cw, ch = (int(v) for v in [l for l in log if l.startswith('cellrect ')][0].split()[-4:])
         x.click(win, cx + cw // 2, cy + ch // 2, button=3)
-        self.choose(app, 'Type', MOLD_TYPE)
+        self.choose(app, 'Type', ATTACHED)
         log = app.step()
         typed = entity_rows(log[log.index('@typed'):])
         self.assertEqual([r[2] for r in typed], [r[2] for r in before], 'the rows stay where they were')
-        self.assertIn('MOLD', typed[0][3])
+        self.assertIn('ATTACHED', typed[0][3])
 
         # Entity > Replace: the plate's geometry from a 40 x 30 x 400 box.
         self.menu_item(app, win, ['alt+e'], REPLACE)
         log = app.step()
         replaced = entity_rows(log[log.index('@replaced'):])
-        self.assertEqual([r[5].strip() for r in replaced if r[2] == 'Plate'], ['40.00 x 30.00 x 400.00'])
+        self.assertEqual([r[5].strip() for r in replaced if r[2] == 'Plate'], ['40.00 x 30.00 x 400.00'],
+                         [l for l in log if not l.startswith('cells')])
 
         # Mesh > Set Mold, OK by the mouse: Yes to adjusting the domain.
         self.menu_item(app, win, ['alt+m'], SET_MOLD)
@@ -252,7 +254,9 @@ class FileCommandsOnADisplay(unittest.TestCase):
         app.step()
         x.click(mould, ok[0] + ok[2] // 2, ok[1] + ok[3] // 2)
         x.wait_gone(mould)
-        app.step()
+        log = app.step()
+        self.assertIn('message Domain extent will be adjusted automatically according to the mold extent.\\n'
+                      'Do you want to change the domain extent?', log)
         with open(os.path.join(folder, 'demo.txt'), errors='replace') as t:
             summary = t.read()
         self.assertGreaterEqual(summary_vector(summary, 'Domain Max')[2], 399.9, 'the domain holds the tall plate')
@@ -292,8 +296,7 @@ class FileCommandsOnADisplay(unittest.TestCase):
         win = x.wait_window(name='^tnsetup', pid=app.pid, program=app)
         x.wait_still(win, until=lambda p: p.ink() > 0.05)
         log = app.step()
-        sensors = [l for l in log if l.startswith('cells %d ' % SENSOR_LIST)]
-        self.assertEqual(sensors, [], 'the project has no sensors')
+        self.assertEqual([l for l in log if l.startswith('cells ')], [], 'the project has no sensors')
         sx, sy, sw, sh = (int(v) for v in [l for l in log if l.startswith('geometry %d ' % SENSOR_LIST)][0].split()[2:6])
         empty = x.grab(win).crop(sx, sy + 22, sw, sh - 22).ink()
         app.step()
@@ -301,7 +304,7 @@ class FileCommandsOnADisplay(unittest.TestCase):
         x.key('ctrl+i', window=win)
         log = app.step()
         self.assertIn('message The simulation conditions are successfully imported.', log)
-        rows = [l for l in log[log.index('@imported'):] if l.startswith('cells %d ' % SENSOR_LIST)]
+        rows = [l for l in log[log.index('@imported'):] if l.startswith('cells ')]
         self.assertEqual([l.split(' | ')[2] for l in rows], ['Sensor01', 'Sensor02', 'Sensor03'], log)
         shown = x.grab(win).crop(sx, sy + 22, sw, sh - 22).ink()
         self.assertGreater(shown, empty + 0.005, 'the sensor rows are drawn')
@@ -321,4 +324,4 @@ class FileCommandsOnADisplay(unittest.TestCase):
 
 if __name__ == '__main__':
     TNSETUP, MAKEDEMO = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

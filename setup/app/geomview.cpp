@@ -839,6 +839,10 @@ void CTQGeomView::ReplaceEntityGeometry() {
     std::vector<std::filesystem::path> paths;
     for (const QString& f : files)
         paths.emplace_back(f.toStdString());
+    // The selection of the property bar or a dialog is the manager's; the core reads the
+    // entities' own marks.
+    for (CEntity* e : CEntitySelection::Instance().items())
+        if (e && doc->Doc().entityPool().contains(e)) e->selected = 1;
     std::vector<std::string> messages;
     const int used = core->ReplaceFromStl(paths, messages);
     for (const std::string& m : messages)

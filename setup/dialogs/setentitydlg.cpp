@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 
 namespace tn::setup {
 
@@ -516,7 +517,17 @@ void CSetEntityDialog::OnCancel() {
             e->opacity = k.opacity;
             changed = true;
         }
-        if (retyped) pool.sortAndRenumber();
+        if (retyped) {
+            // Back in the order they had (the type change sorted the pool), then numbered.
+            std::map<const CEntity*, size_t> place;
+            for (size_t i = 0; i < kept_.size(); ++i)
+                place[kept_[i].entity] = i;
+            std::stable_sort(pool.entities.begin(), pool.entities.end(), [&place](const auto& a, const auto& b) {
+                const auto pa = place.find(a.get()), pb = place.find(b.get());
+                return (pa == place.end() ? place.size() : pa->second) < (pb == place.end() ? place.size() : pb->second);
+            });
+            pool.sortAndRenumber();
+        }
     }
     kept_.clear();
     if (changed) {

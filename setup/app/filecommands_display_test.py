@@ -16,7 +16,7 @@ reads back the lists and logs the messages.
   domain plane below the top is warned about.
 - Set Mold's face boxes tell what a tick does (their tooltip under the real pointer).
 - A condition template imported into a meshed project (Ctrl+I) shows its sensors in the
-  property bar at once.
+  property bar at once, their coordinates in mm.
 - The program starts again with the same HOME and ends normally; `tnsetup --help` prints its
   usage without opening a window.
 
@@ -306,6 +306,8 @@ class FileCommandsOnADisplay(unittest.TestCase):
         self.assertIn('message The simulation conditions are successfully imported.', log)
         rows = [l for l in log[log.index('@imported'):] if l.startswith('cells ')]
         self.assertEqual([l.split(' | ')[2] for l in rows], ['Sensor01', 'Sensor02', 'Sensor03'], log)
+        # Their coordinates name their unit.
+        self.assertTrue(all(l.split(' | ')[4].endswith(' mm') for l in rows), rows)
         shown = x.grab(win).crop(sx, sy + 22, sw, sh - 22).ink()
         self.assertGreater(shown, empty + 0.005, 'the sensor rows are drawn')
         # Save As: the tab and the title take the new name.

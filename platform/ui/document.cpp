@@ -1,7 +1,5 @@
 #include "platform/ui/document.h"
 
-#include "platform/ui/mdiframe.h"
-
 #include <QStringList>
 
 #include <algorithm>
@@ -82,8 +80,13 @@ void CDocument::OnCloseDocument() {
 void CDocument::SetTitle(const QString& title) {
     if (title_ == title) return;
     title_ = title;
-    for (CView* v : views_)
-        if (CMDIChildWnd* frame = v->GetParentFrame()) frame->setWindowTitle(title);
+    // The tab shows the window's title: the window that holds each view takes it.
+    for (CView* v : views_) {
+        QWidget* frame = v;
+        while (frame && !frame->inherits("QMdiSubWindow"))
+            frame = frame->parentWidget();
+        if (frame) frame->setWindowTitle(title);
+    }
     emit titleChanged();
 }
 

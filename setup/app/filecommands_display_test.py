@@ -228,7 +228,12 @@ class FileCommandsOnADisplay(unittest.TestCase):
         # castings); the rows keep their places.
         cx, cy, cw, ch = (int(v) for v in [l for l in log if l.startswith('cellrect ')][0].split()[-4:])
         x.click(win, cx + cw // 2, cy + ch // 2, button=3)
-        self.choose(app, 'Type', ATTACHED)
+        items = rects(app.step())
+        # The entity's menu offers Export and Replace too.
+        self.assertIn(EXPORT_STL, items)
+        self.assertIn(REPLACE, items)
+        self.x.click(None, items['Type'][0] + items['Type'][2] // 2, items['Type'][1] + items['Type'][3] // 2)
+        self.choose(app, ATTACHED)
         log = app.step()
         typed = entity_rows(log[log.index('@typed'):])
         self.assertEqual([r[2] for r in typed], [r[2] for r in before], 'the rows stay where they were')

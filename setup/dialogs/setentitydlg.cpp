@@ -538,10 +538,7 @@ void CSetEntityDialog::OnCancel() {
 }
 
 bool CSetEntityDialog::preTranslateKey(QWidget* target, QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        OnCancel();
-        return true;
-    }
+    if (event->key() == Qt::Key_Escape) return true;
     if (event->key() != Qt::Key_Delete) return false;
     QWidget* nameBox = GetDlgItem(kName);
     if (target == nameBox || (nameBox && nameBox->isAncestorOf(target))) return false;

@@ -21,9 +21,10 @@
 //   | 1074 | "Apply All", hidden           | never shown                                    |
 //   | 1    | "OK"                          | writes and closes                              |
 //   | 2    | "Cancel"                      | takes back what the dialog wrote, and closes   |
-// Keys: Escape is Cancel; Delete outside the name box deletes. Cancel restores name, type,
-// part, colour, transparency, visibility and drawing mode of every entity still in the pool
-// as they were when the dialog opened (a deletion stays: the question asked for it).
+// Keys: Escape is consumed (the dialog stays); Delete outside the name box deletes. Cancel
+// (the button) restores name, type, part, colour, transparency, visibility and drawing mode
+// of every entity still in the pool, and their order, as they were when the dialog opened (a
+// deletion stays: the question asked for it).
 #pragma once
 
 #include "platform/tnbase/subject.h"

@@ -92,7 +92,7 @@ def walkthrough(folder, saved):
     click = lambda x, y: ['mouse %d press left %d %d' % (VIEW, x, y),  # noqa: E731
                           'mouse %d release left %d %d' % (VIEW, x, y), 'sleep 300']
     # The property bar's list takes a selection on the second select.
-    pick = lambda row: ['select 111 %d' % row] * 2  # noqa: E731
+    pick = lambda row: ['select 111 %d only' % row] * 2  # noqa: E731
     return ([
         'sleep 300', 'resize 1200 800',
         # File > Import..., once per file.

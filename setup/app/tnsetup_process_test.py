@@ -708,8 +708,9 @@ class Tnsetup(unittest.TestCase):
         self.assertTrue(any(l.startswith("popup 32966 ") for l in popups))
         picked = titles[1].split(" ", 5)[5].rsplit(" (", 1)[0]
         self.assertTrue(any(l.startswith("message %s\\n\\nTriangle Number = " % picked) for l in log), log)
-        # With the mesh Delete is refused.
-        self.assertIn("command 32967 refused", log)
+        # With the mesh Delete deletes nothing and says why.
+        self.assertIn("message The entities cannot be deleted while the model has a mesh: undo meshing first (Mesh, "
+                      "Undo Meshing).", log)
         self.assertTrue(ImageChops.difference(shots["hidden"], shots["shown"]).getbbox())
         # The entity's swatch in the property bar shows the chosen red (0x0000FF).
         x, y, w, h = map(int, [l for l in log if l.startswith("cellrect 111")][0].split()[2:6])

@@ -110,7 +110,8 @@ QString ControlText(QWidget* control) {
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
-    if (command == "popup" || command == "popupcommand" || command == "popuprects") return RunOnPopup(command, rest);
+    if (command == "popup" || command == "popupcommand" || command == "popuprects")
+        return RunOnPopup(command, rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -504,7 +505,8 @@ bool WindowScript::RunOnPopup(const std::string& command, const std::string& res
             const QPoint g = menu->mapToGlobal(r.topLeft());
             Log("popuprect " + std::to_string(CmdIdOf(a) ? CmdIdOf(a) : a->data().toInt()) + " " +
                 std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(r.width()) + " " +
-                std::to_string(r.height()) + " enabled=" + (a->isEnabled() ? "1" : "0") + " " + OneLine(a->text()));
+                std::to_string(r.height()) + " enabled=" + (a->isEnabled() ? "1" : "0") + " " +
+                OneLine(a->text()));
         }
         return true;
     }

@@ -11,10 +11,10 @@
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"
 #include "setup/dialogs/meshinfodlg.h"
+#include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/entity/geomimport.h"
-#include "setup/mesh/orthomesh.h"
 #include "setup/model/values/preference.h"
 
 #include <QCoreApplication>
@@ -263,8 +263,8 @@ void CGeomDocument::RegisterFileCommands() {
                               tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION);
     });
     OnCommand(ID_EXPORT_ASCII_PRP, [this] {
-        const QString f = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "prp",
-                                                  "Simulation condition file(*.prp)|*.prp|All files(*.*)|*.*||");
+        const QString f = tn::ui::GetSaveFileName(
+            tn::ui::MainWindow(), "prp", "Simulation condition file(*.prp)|*.prp|All files(*.*)|*.*||");
         if (!f.isEmpty()) doc_->ExportAsciiPrp(f.toStdString());
     });
     // The set-up names the mesh's cells and entities: it is written once the model is meshed
@@ -282,13 +282,13 @@ void CGeomDocument::RegisterFileCommands() {
     OnCommand(ID_EXPORT_STL, [this] {
         const std::vector<CEntity*> selection = CEntitySelection::Instance().items();
         if (!CanExportStl(selection)) return;
-        const QString f =
-            tn::ui::GetSaveFileName(tn::ui::MainWindow(), "*.stl", "STL Files(*.STL)|*.stl||",
-                                    tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT,
-                                    QString::fromStdString(selection.front()->name));
+        const QString f = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "*.stl", "STL Files(*.STL)|*.stl||",
+                                                  tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT,
+                                                  QString::fromStdString(selection.front()->name));
         if (!f.isEmpty()) doc_->OnExportStl(selection, f.toStdString());
     });
-    OnUpdate(ID_EXPORT_STL, [](tn::ui::CCmdUI& ui) { ui.Enable(CanExportStl(CEntitySelection::Instance().items())); });
+    OnUpdate(ID_EXPORT_STL,
+             [](tn::ui::CCmdUI& ui) { ui.Enable(CanExportStl(CEntitySelection::Instance().items())); });
 }
 
 } // namespace tn::setup

@@ -856,9 +856,10 @@ void CTQGeomView::DeleteEntities() {
     CGeomDocument* doc = GetDocument();
     if (!doc) return;
     if (doc->Doc().mesh()) {
-        AfxMessageBox("The entities cannot be deleted while the model has a mesh: undo meshing first (Mesh, Undo "
-                      "Meshing).",
-                      MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(
+            "The entities cannot be deleted while the model has a mesh: undo meshing first (Mesh, Undo "
+            "Meshing).",
+            MB_OK | MB_ICONINFORMATION);
         return;
     }
     std::vector<CEntity*> selected;

@@ -8,8 +8,8 @@
 namespace tn::setup {
 
 enum : int {
-    IDR_MAINFRAME = 121,   // the menu while no project is open
-    IDR_TQGEOMTYPE = 122,  // the project menu (both document templates)
+    IDR_MAINFRAME = 121,  // the menu while no project is open
+    IDR_TQGEOMTYPE = 122, // the project menu (both document templates)
     ID_FILE_CLOSE = 57602,
     ID_FILE_SAVE = 57603,
     ID_FILE_SAVE_AS = 57604,

@@ -453,8 +453,9 @@ void CPropertyBar::UpdateSensorList(const CSensorList* sensors) {
             list->SetItemText(row, 1, QString::asprintf("%d", row + 1));
             list->SetItemText(row, 2, QString::fromStdString(s->name));
             list->SetItemText(row, 3, QString::fromStdString(s->getParentEntity()));
-            list->SetItemText(row, 4, QString::asprintf("%g, %g, %g mm", double(s->position.x), double(s->position.y),
-                                                         double(s->position.z)));
+            list->SetItemText(row, 4,
+                              QString::asprintf("%g, %g, %g mm", double(s->position.x), double(s->position.y),
+                                                double(s->position.z)));
             list->SetItemText(row, 5, QString::asprintf("%4d, %4d, %4d", s->cell[0] + 1, s->cell[1] + 1, s->cell[2] + 1));
             list->SetItemText(row, 6, QString::asprintf("%d", s->ID));
             ++row;

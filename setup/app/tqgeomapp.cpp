@@ -82,6 +82,7 @@ CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetu
     OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     // The page set-up is kept for the run: Print and Print Preview start from it.
     OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        if (!Interactive()) return; // nobody to answer the dialog
         QPageSetupDialog dialog(&PrintSettings(), frame_.get());
         dialog.exec();
     });

@@ -29,8 +29,8 @@ std::string DomainCutText(const CTQGeomDoc& doc) {
     const CMeshData& md = const_cast<CTQGeomDoc&>(doc).meshData();
     const int faces = md.facesCuttingModel();
     if (faces == 0) return std::string();
-    static const char* const kFaceNames[6] = {"West (-x)",    "East (+x)",     "South (-y)",
-                                              "North (+y)",   "Backward (-z)", "Forward (+z)"};
+    static const char* const kFaceNames[6] = {"West (-x)",  "East (+x)",     "South (-y)",
+                                              "North (+y)", "Backward (-z)", "Forward (+z)"};
     const float dmn[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};
     const float dmx[3] = {md.domainMax.x, md.domainMax.y, md.domainMax.z};
     std::string text = "The domain cuts the model: ";
@@ -41,18 +41,21 @@ std::string DomainCutText(const CTQGeomDoc& doc) {
         std::string names;
         for (const auto& e : const_cast<CTQGeomDoc&>(doc).entityPool().entities) {
             if (e->meshGenerated) continue;
-            const float lo[3] = {e->boxMin.x, e->boxMin.y, e->boxMin.z}, hi[3] = {e->boxMax.x, e->boxMax.y, e->boxMax.z};
+            const float lo[3] = {e->boxMin.x, e->boxMin.y, e->boxMin.z},
+                        hi[3] = {e->boxMax.x, e->boxMax.y, e->boxMax.z};
             const float tol = 1e-4f * std::max(1.0f, hi[a] - lo[a]);
             const bool beyond = (f % 2 == 0) ? lo[a] < dmn[a] - tol : hi[a] > dmx[a] + tol;
             if (beyond) names += (names.empty() ? "" : ", ") + e->name;
         }
         text += (firstFace ? "" : "; ") + std::string("its ") + kFaceNames[f] + " face at " +
-                FormatLength(f % 2 == 0 ? dmn[a] : dmx[a]).toStdString() + " " + LengthUnitLabel().toStdString();
+                FormatLength(f % 2 == 0 ? dmn[a] : dmx[a]).toStdString() + " " +
+                LengthUnitLabel().toStdString();
         if (!names.empty()) text += " cuts " + names;
         firstFace = false;
     }
-    return text + ".\nThe mesh leaves out what lies beyond. Set the domain again (Set Domain, Default) to keep the "
-                  "entities whole.";
+    return text +
+           ".\nThe mesh leaves out what lies beyond. Set the domain again (Set Domain, Default) to keep the "
+           "entities whole.";
 }
 
 void WarnWhenDomainCuts() {

@@ -491,7 +491,8 @@ void CSetEntityDialog::keepEntities() {
     kept_.clear();
     if (CTQGeomDoc* doc = ActiveProject())
         for (const auto& e : doc->entityPool().entities)
-            kept_.push_back({e.get(), e->name, e->type, e->part, e->displayMode, e->visible, e->color, e->opacity});
+            kept_.push_back(
+                {e.get(), e->name, e->type, e->part, e->displayMode, e->visible, e->color, e->opacity});
 }
 
 void CSetEntityDialog::OnCancel() {
@@ -504,8 +505,8 @@ void CSetEntityDialog::OnCancel() {
             CEntity* e = k.entity;
             if (!pool.contains(e)) continue;
             const bool same = e->name == k.name && e->type == k.type && e->part == k.part &&
-                              e->displayMode == k.displayMode && e->visible == k.visible && e->color == k.color &&
-                              e->opacity == k.opacity;
+                              e->displayMode == k.displayMode && e->visible == k.visible &&
+                              e->color == k.color && e->opacity == k.opacity;
             if (same) continue;
             retyped = retyped || e->type != k.type || e->part != k.part;
             e->name = k.name;
@@ -522,10 +523,12 @@ void CSetEntityDialog::OnCancel() {
             std::map<const CEntity*, size_t> place;
             for (size_t i = 0; i < kept_.size(); ++i)
                 place[kept_[i].entity] = i;
-            std::stable_sort(pool.entities.begin(), pool.entities.end(), [&place](const auto& a, const auto& b) {
-                const auto pa = place.find(a.get()), pb = place.find(b.get());
-                return (pa == place.end() ? place.size() : pa->second) < (pb == place.end() ? place.size() : pb->second);
-            });
+            std::stable_sort(pool.entities.begin(), pool.entities.end(),
+                             [&place](const auto& a, const auto& b) {
+                                 const auto pa = place.find(a.get()), pb = place.find(b.get());
+                                 return (pa == place.end() ? place.size() : pa->second) <
+                                        (pb == place.end() ? place.size() : pb->second);
+                             });
             pool.sortAndRenumber();
         }
     }

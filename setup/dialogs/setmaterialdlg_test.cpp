@@ -167,7 +167,8 @@ TEST_F(SetMaterialDlgTest, EntityColumnsShowTheirWholeTexts) {
         for (int row = 0; row < l->GetItemCount(); ++row)
             for (int c = 1; c < l->columnCount(); ++c) {
                 const QString text = l->GetItemText(row, c);
-                EXPECT_LE(fm.horizontalAdvance(text) + margin, l->columnWidth(c)) << when << ": " << text.toStdString();
+                EXPECT_LE(fm.horizontalAdvance(text) + margin, l->columnWidth(c))
+                    << when << ": " << text.toStdString();
             }
     };
     check("opened");

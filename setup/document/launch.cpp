@@ -166,7 +166,8 @@ int CTQGeomDoc::ExportAsciiPrp(const fs::path& path) {
     // A project opened, not yet saved in this run, has its mesh file beside it all the same:
     // the text set-up names it as a save would.
     std::error_code ec;
-    if (model.prepData->meshFileName.empty() && model.mesh && !m_path.empty() && fs::exists(GetMeshFileName(), ec))
+    if (model.prepData->meshFileName.empty() && model.mesh && !m_path.empty() &&
+        fs::exists(GetMeshFileName(), ec))
         model.prepData->meshFileName = GetMeshFileName().filename().string();
     const bool written = setup.writeTextSetup && setup.writeTextSetup(path, domainMin);
     model.prepData->saveStamp = stamp;

@@ -121,7 +121,8 @@ void CMeshData::recomputeDomain(int32_t wasDefined, const Float3& oldMouldMin, c
 
 int CMeshData::facesCuttingModel() const {
     if (!hasModel()) return 0;
-    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z}, dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
+    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z},
+                dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
     const float emn[3] = {modelMin.x, modelMin.y, modelMin.z}, emx[3] = {modelMax.x, modelMax.y, modelMax.z};
     int bits = 0;
     for (int a = 0; a < 3; ++a) {
@@ -252,13 +253,15 @@ void CMeshData::writeSummary(CElem* parent) const {
     const int planeOrder[6] = {0, 1, 2, 3, 5, 4};
     // A face counts as a plane where the box is cut: a set plane, a gate face (the mould open
     // at the casting) or a domain face inside the mould box.
-    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z}, dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
+    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z},
+                dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
     const float mmn[3] = {moldMin.x, moldMin.y, moldMin.z}, mmx[3] = {moldMax.x, moldMax.y, moldMax.z};
     auto cut = [&](int f) {
         const int a = f / 2;
         const float tol = 1e-4f * std::max(1.0f, mmx[a] - mmn[a]);
         const bool inside = moldDefined == 1 && (f % 2 == 0 ? dmn[a] > mmn[a] + tol : dmx[a] < mmx[a] - tol);
-        return liveDomain.planeSet[f] == 1 || (liveMould.domainType != 0 && liveMould.gateFace[f] != 0) || inside
+        return liveDomain.planeSet[f] == 1 || (liveMould.domainType != 0 && liveMould.gateFace[f] != 0) ||
+                       inside
                    ? 1
                    : 0;
     };
@@ -276,8 +279,8 @@ void CMeshData::writeSummary(CElem* parent) const {
     for (int i = 0; i < 6; ++i)
         s->AddFloatItem(walls[i], liveMould.wallThickness[i]);
     s->AddFloatItem("Shell Thickness", liveMould.shellThickness);
-    static const char* const kGateFaces[6] = {"West(-x)", "East(+x)", "South(-y)", "North(+y)", "Backward(-z)",
-                                              "Forward(+z)"};
+    static const char* const kGateFaces[6] = {"West(-x)",  "East(+x)",     "South(-y)",
+                                              "North(+y)", "Backward(-z)", "Forward(+z)"};
     std::string gates;
     for (int f = 0; f < 6; ++f)
         if (liveMould.gateFace[f] != 0) gates += (gates.empty() ? "" : ", ") + std::string(kGateFaces[f]);

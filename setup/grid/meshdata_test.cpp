@@ -210,10 +210,14 @@ TEST(MeshData, SummaryUsesTheKnownLabels) {
     m.writeSummary(&root);
     std::string text;
     CTextXML::WriteText(&root, 0, text);
-    const char* expected[] = {"Mold Defined : FALSE",       "Domain Plane Forward : TRUE",
-                              "Domain Plane Backward : FALSE", "Domain Forward coordinate : 9",
-                              "Domain Backward coordinate : -2", "Gate Installed Plane : West(-x)",
-                              "Mould Type : Box",            "Domain Type : Casting Only",
+    const char* expected[] = {"Mold Defined : FALSE",
+                              "Domain Plane Forward : TRUE",
+                              "Domain Plane Backward : FALSE",
+                              "Domain Forward coordinate : 9",
+                              "Domain Backward coordinate : -2",
+                              "Gate Installed Plane : West(-x)",
+                              "Mould Type : Box",
+                              "Domain Type : Casting Only",
                               "Entity Min : 0, 0, 0"};
     for (const char* e : expected)
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;

@@ -233,7 +233,8 @@ void CZelqwinDlg::OnTimer() {
     TakeStopSignal();
     auto* anim = static_cast<AnimationCtrl*>(GetDlgItem(IDC_ANIMATION));
     // The wheel turns only while a run computes: not once it completed, failed or ended.
-    const bool run = RunState.load() == RUNMODE_RUN && core_.completed == 0 && core_.error == 0 && !core_.ended;
+    const bool run =
+        RunState.load() == RUNMODE_RUN && core_.completed == 0 && core_.error == 0 && !core_.ended;
     if (run && !playing_) playing_ = true;
     else if (!run && playing_) playing_ = false;
     if (anim) {

@@ -16,8 +16,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +128,8 @@ TEST_F(SolverDialog, TheWheelStopsOnceTheRunCompleted) {
     CZelqwinDlg dlg("", nullptr);
     dlg.Create();
     dlg.Core().OpenProject((dir / "demo.prpx").string());
-    ASSERT_TRUE(WaitFor([&] { return RunState.load() == RUNMODE_PAUSE && CurrentAction.load() == SA_NOTHING; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return RunState.load() == RUNMODE_PAUSE && CurrentAction.load() == SA_NOTHING; }));
     QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDC_START), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return dlg.AnimationPlaying(); }));
     dlg.Core().completed = 1; // as the end of the run sets it, before the run words settle

@@ -27,7 +27,10 @@ const char* const kUndoMeshingFirst = "Please undo meshing first, before you cha
 
 std::string DomainCutText(const CTQGeomDoc& doc) {
     const CMeshData& md = const_cast<CTQGeomDoc&>(doc).meshData();
-    const int faces = md.facesCuttingModel();
+    int faces = md.facesCuttingModel();
+    // A symmetry plane cuts the model on purpose: the half it keeps is the model.
+    for (int f = 0; f < 6; ++f)
+        if (md.liveDomain.planeSet[f] == 1) faces &= ~(1 << f);
     if (faces == 0) return std::string();
     static const char* const kFaceNames[6] = {"West (-x)",  "East (+x)",     "South (-y)",
                                               "North (+y)", "Backward (-z)", "Forward (+z)"};

@@ -79,7 +79,9 @@ RunFacts InputFacts() {
     f.runMode = s.Control.AnalysisRunMode;
     f.solidificationWithFlow = s.Switches.SolidificationRunRaised;
     f.endType = s.End.EndType;
-    f.endValue = s.End.EndValue;
+    // The set-up gives a filling or solid end in per cent; the run's facts hold fractions
+    // (the window shows them times 100).
+    f.endValue = s.End.EndType == 1 || s.End.EndType == 2 ? s.End.EndValue / 100.0f : s.End.EndValue;
     // While a loop runs, its run words are the truth.
     f.stepCount = SolverRun.StepCount;
     f.simTime = SolverRun.SimTime;

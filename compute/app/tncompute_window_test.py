@@ -175,6 +175,17 @@ class SolverWindow(unittest.TestCase):
                 self.assertEqual(self.x.windows(pid=app.pid), [], 'a window outlived the run')
                 self.assertTrue(os.path.isfile(os.path.join(folder, 'demo_Res', 'demo.rltx')))
 
+    def test_the_end_condition_shows_the_set_up_per_cent(self):
+        # An end at 50 % filled: the window said 100 % (a per-cent value taken for a fraction),
+        # an end at full solidification 10000 %.
+        folder = os.path.join(self.work, 'half')
+        shutil.rmtree(folder, ignore_errors=True)
+        subprocess.run([MAKEDEMO, folder, '10', '--cell-sizes', '12,10,8', '--end-filling', '50'], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        app = self.solver(folder, self.x.home('half'), script=['waitstate run', 'sleep 200', 'state 1012'])
+        self.assertEqual(app.wait(120), 0, app.stderr()[-2000:])
+        self.assertIn('state 1012 enabled=1 checked=0 text=Filling rate = 50 %', app.log_lines())
+
     def test_the_window_shows_the_runs_values_and_escape_stops_it(self):
         folder = self.project('values')
         peer = self.peer()

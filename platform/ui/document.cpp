@@ -78,7 +78,16 @@ void CDocument::OnCloseDocument() {
 }
 
 void CDocument::SetTitle(const QString& title) {
+    if (title_ == title) return;
     title_ = title;
+    // The tab shows the window's title: the window that holds each view takes it.
+    for (CView* v : views_) {
+        QWidget* frame = v;
+        while (frame && !frame->inherits("QMdiSubWindow"))
+            frame = frame->parentWidget();
+        if (frame) frame->setWindowTitle(title);
+    }
+    emit titleChanged();
 }
 
 // ---- CDocTemplate -------------------------------------------------------------------------

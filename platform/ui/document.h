@@ -85,11 +85,15 @@ public:
     const std::string& GetPathName() const { return path_; }
     void SetPathName(const std::string& path) { path_ = path; }
     const QString& GetTitle() const { return title_; }
+    // The title on every frame of the document (its tab); titleChanged tells the main frame.
     void SetTitle(const QString& title);
     CDocTemplate* GetDocTemplate() const { return template_; }
     // Virtual: a document whose model keeps a flag of its own keeps the two as one.
     virtual bool IsModified() const { return modified_; }
     virtual void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+signals:
+    void titleChanged();
 
 private:
     friend class CDocTemplate;

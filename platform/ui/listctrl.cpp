@@ -23,6 +23,14 @@ ListCtrl::ListCtrl(QWidget* parent) : QTreeWidget(parent) {
     header()->setSortIndicatorShown(false);
 }
 
+void ListCtrl::FitColumnsToContents(int firstColumn) {
+    for (int c = std::max(0, firstColumn); c < columnCount(); ++c) {
+        const int least = header()->sectionSize(c);
+        resizeColumnToContents(c);
+        if (header()->sectionSize(c) < least) header()->resizeSection(c, least);
+    }
+}
+
 int ListCtrl::InsertColumn(int column, const QString& title, int width, Qt::Alignment align) {
     int n = columnCount();
     column = std::clamp(column, 0, n);

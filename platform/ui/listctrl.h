@@ -18,6 +18,9 @@ public:
 
     // Returns the column index; `align` is Qt::AlignLeft, AlignRight or AlignHCenter.
     int InsertColumn(int column, const QString& title, int width, Qt::Alignment align = Qt::AlignLeft);
+    // Columns from `firstColumn` on grow to their widest text (the list then scrolls sideways),
+    // never below the width they have.
+    void FitColumnsToContents(int firstColumn = 0);
     int GetColumnCount() const { return columnCount(); }
     int GetColumnWidth(int column) const { return columnWidth(column); }
     Qt::Alignment GetColumnAlignment(int column) const;

@@ -329,6 +329,17 @@ CDocument* CMDIFrameWnd::GetActiveDocument() const {
     return c ? c->GetActiveDocument() : nullptr;
 }
 
+void CMDIFrameWnd::SetTitleWithDocument(const QString& appTitle) {
+    appTitle_ = appTitle;
+    UpdateFrameTitle();
+}
+
+void CMDIFrameWnd::UpdateFrameTitle() {
+    if (appTitle_.isEmpty()) return;
+    CDocument* doc = GetActiveDocument();
+    setWindowTitle(doc && !doc->GetTitle().isEmpty() ? appTitle_ + " - " + doc->GetTitle() : appTitle_);
+}
+
 CMDIChildWnd* CMDIFrameWnd::CreateChildFrame(CDocTemplate* tmpl, CDocument* doc) {
     if (!tmpl || !doc) return nullptr;
     CMDIChildWnd* frame = tmpl->MakeFrame();
@@ -346,6 +357,7 @@ CMDIChildWnd* CMDIFrameWnd::CreateChildFrame(CDocTemplate* tmpl, CDocument* doc)
     doc->AddView(view);
     frame->SetView(view);
     frame->setWindowTitle(doc->GetTitle());
+    connect(doc, &CDocument::titleChanged, this, &CMDIFrameWnd::UpdateFrameTitle, Qt::UniqueConnection);
     mdi_->addSubWindow(frame);
     connect(
         frame, &QObject::destroyed, this, [this] { Activated(nullptr); }, Qt::QueuedConnection);
@@ -375,6 +387,7 @@ void CMDIFrameWnd::Activated(QMdiSubWindow* window) {
     if (child && child->GetActiveView()) child->GetActiveView()->OnActivateView(true);
     SetTabsVisible(tabsVisible_);
     idleDirty_ = true;
+    UpdateFrameTitle();
     OnActiveChildChanged(child);
     emit activeChildChanged(child);
 }

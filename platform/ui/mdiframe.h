@@ -134,6 +134,10 @@ public:
     ~CMDIFrameWnd() override;
     // The program's main frame: the first frame made that still exists (null when none).
     static CMDIFrameWnd* MainFrame();
+    // The window title names the active document: "<appTitle> - <document title>", or the
+    // program's title alone with none (empty: the title is the program's own business).
+    void SetTitleWithDocument(const QString& appTitle);
+    void UpdateFrameTitle();
 
     // ---- command route ----
     void SetAppTarget(CCmdTarget* app) { app_ = app; }
@@ -300,6 +304,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString appTitle_;
     void Activated(QMdiSubWindow* window);
     bool IsOpenChild(CMDIChildWnd* child) const;
     void RunCommand(int id);

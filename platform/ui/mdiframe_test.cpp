@@ -279,6 +279,25 @@ TEST_F(FrameFixture, DocumentsLiveAsLongAsTheirViewsAndHintsSkipTheSender) {
     EXPECT_TRUE(tmpl->GetDocuments().empty());
 }
 
+// After Save As the tab kept "Untitled" and the main window never named the project.
+TEST_F(FrameFixture, ANewTitleReachesEveryWindowOfTheDocumentAndTheMainTitle) {
+    frame.SetTitleWithDocument("prog");
+    EXPECT_EQ(frame.windowTitle(), "prog");
+    CDocument* doc = tmpl->OpenDocumentFile(nullptr);
+    ASSERT_TRUE(doc);
+    frame.SendCommand(ID_WINDOW_NEW);
+    EXPECT_EQ(frame.windowTitle(), "prog - test");
+    doc->SetTitle("cast.gscx");
+    for (CView* v : doc->GetViews())
+        EXPECT_EQ(v->GetParentFrame()->windowTitle(), "cast.gscx");
+    EXPECT_EQ(frame.windowTitle(), "prog - cast.gscx");
+    tmpl->CloseAllDocuments();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), "prog");
+}
+
 TEST_F(FrameFixture, FailedOpenLeavesNothingBehind) {
     openOk = false;
     EXPECT_EQ(tmpl->OpenDocumentFile("/nowhere/x.rltx"), nullptr);

@@ -117,7 +117,8 @@ QString ControlText(QWidget* control) {
 
 bool WindowScript::Run(const std::string& command, const std::string& rest) {
     if (command == "modeless") return RunOnModeless(rest);
-    if (command == "popup" || command == "popupcommand") return RunOnPopup(command, rest);
+    if (command == "popup" || command == "popupcommand" || command == "popuprects")
+        return RunOnPopup(command, rest);
     if (auto* sheet = qobject_cast<CPropertySheet*>(QApplication::activeModalWidget())) {
         if (RunOnSheet(sheet, command, rest)) return true;
     }
@@ -503,6 +504,19 @@ std::vector<std::string> ToolButtonLines(CMDIFrameWnd* frame) {
 bool WindowScript::RunOnPopup(const std::string& command, const std::string& rest) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return false; // not open yet
+    if (command == "popuprects") {
+        // Where a person clicks: the items of the menu open on top, in screen pixels.
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QRect r = menu->actionGeometry(a);
+            const QPoint g = menu->mapToGlobal(r.topLeft());
+            Log("popuprect " + std::to_string(CmdIdOf(a) ? CmdIdOf(a) : a->data().toInt()) + " " +
+                std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(r.width()) + " " +
+                std::to_string(r.height()) + " enabled=" + (a->isEnabled() ? "1" : "0") + " " +
+                OneLine(a->text()));
+        }
+        return true;
+    }
     int wanted = 0;
     std::istringstream(rest) >> wanted;
     QAction* chosen = nullptr;

@@ -67,6 +67,9 @@
 //   popup                      waits for a pop-up menu, logs "popup <id> enabled=E checked=C
 //                              bold=B <text>" of its items and closes it
 //   popupcommand <id>          waits for a pop-up menu and chooses the item of command <id>
+//   popuprects                 waits for a pop-up menu, logs "popuprect <id> <x> <y> <w> <h>
+//                              enabled=E <text>" per item of the menu open on top (a submenu
+//                              once it opened), in screen pixels (id 0: a submenu's item)
 //   clipboard [<file>]         logs "clipboard image=<w>x<h> text=<text>" and saves the
 //                              clipboard's picture, when it holds one, into the file
 //   drop <path> [<path> ...]   drops files on the main window as a file manager does

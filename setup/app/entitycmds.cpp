@@ -172,7 +172,7 @@ void RegisterEntityCommands(CGeomDocument& doc) {
         int32_t& flags = d->Doc().model.modelFlags;
         flags = channel ? (flags | MODEL_HAS_CHANNEL) : (flags & ~MODEL_HAS_CHANNEL);
         d->SetModifiedFlag(true);
-        RefreshEntityList(0);
+        RefreshEntityList(2);
         d->UpdateAllViews(nullptr);
     });
     doc.OnUpdateRange(kFirstType, kFirstType + 15, [d](tn::ui::CCmdUI& ui) {

@@ -11,8 +11,10 @@
 #include "setup/app/progressdlg.h"
 #include "setup/app/strings.h"
 #include "setup/dialogs/meshinfodlg.h"
-#include "setup/model/entity/entitypool.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/entity/entitypool.h"
+#include "setup/model/entity/entityselect.h"
+#include "setup/model/entity/geomimport.h"
 #include "setup/model/values/preference.h"
 
 #include <QCoreApplication>
@@ -63,6 +65,10 @@ public:
         CProgressDlg dlg([&worker, &self](void*) { return worker(self); }, nullptr, tn::ui::MainWindow());
         self = &dlg;
         return dlg.DoModal();
+    }
+    void RefreshPropertyBar(int32_t flags) override {
+        DocServices::RefreshPropertyBar(flags);
+        if (DocumentHooks().modelChanged) DocumentHooks().modelChanged(owner_);
     }
     void RefreshAfterModelChange(int) override {
         ++refreshCount;
@@ -147,8 +153,13 @@ void CGeomDocument::RegisterCommands() {
         }
         OnCloseDocument();
     });
+    // A project without a file yet is saved as a new one (the file dialog asks its name).
     OnCommand(ID_FILE_SAVE, [this] {
-        if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
+        if (doc_->GetPathName().empty()) {
+            SaveAs();
+            return;
+        }
+        if (doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
     });
     OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
     OnCommand(ID_UNDO_MESHING, [this] {
@@ -160,12 +171,7 @@ void CGeomDocument::RegisterCommands() {
         SetModifiedFlag(true);
     });
     OnUpdate(ID_UNDO_MESHING, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
-    OnCommand(ID_FILE_SAVE_AS, [this] {
-        const QString path = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "gscx", ProjectFileFilter());
-        if (path.isEmpty() || !doc_->SaveProject(path.toStdString())) return;
-        SetModifiedFlag(false);
-        SetTitle(QString::fromStdString(std::filesystem::path(path.toStdString()).filename().string()));
-    });
+    OnCommand(ID_FILE_SAVE_AS, [this] { SaveAs(); });
     OnUpdate(ID_FILE_SAVE_AS, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
     // Import: geometry files become entities; once there is a mesh, a condition template.
     OnCommand(ID_FILE_IMPORT, [this] {
@@ -183,7 +189,12 @@ void CGeomDocument::RegisterCommands() {
         const size_t before = doc_->entityPool().entities.size();
         const bool meshed = doc_->mesh() != nullptr;
         doc_->OnImport(files, doc_->settings);
-        if (meshed) return; // the template import marks the document itself
+        if (meshed) {
+            // The template's conditions replace the project's: the panes and views show them.
+            UpdateAllViews(nullptr);
+            if (DocumentHooks().modelChanged) DocumentHooks().modelChanged(this);
+            return; // the template import marks the document itself
+        }
         if (doc_->entityPool().entities.size() != before) {
             doc_->updateAfterModelChange(0);
             SetModifiedFlag(true);
@@ -218,6 +229,66 @@ void CGeomDocument::RegisterCommands() {
     OnUpdate(ID_MESH_EDITOR, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
     RegisterEntityListCommands(*this);
     RegisterModelCommands(*this);
+    RegisterFileCommands();
+}
+
+void CGeomDocument::SaveAs() {
+    const QString path = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "gscx", ProjectFileFilter());
+    if (path.isEmpty() || !doc_->SaveProject(path.toStdString())) return;
+    SetModifiedFlag(false);
+    TitleFromPath();
+}
+
+void CGeomDocument::TitleFromPath() {
+    const std::filesystem::path path = doc_->GetPathName();
+    if (path.empty()) return;
+    SetPathName(path.string());
+    SetTitle(QString::fromStdString(path.filename().string()));
+}
+
+// Convert, File Version and the exports of the File menu; Export of the Entity menu.
+void CGeomDocument::RegisterFileCommands() {
+    OnCommand(ID_CONVERT, [this] {
+        const std::string before = doc_->GetPathName().string();
+        if (doc_->ConvertFormat(doc_->m_bCompressed == 1 ? 0 : 1) != 1) return;
+        SetModifiedFlag(false);
+        TitleFromPath();
+        if (DocumentHooks().removeRecentFile) DocumentHooks().removeRecentFile(before);
+        if (DocumentHooks().addRecentFile) DocumentHooks().addRecentFile(doc_->GetPathName().string());
+    });
+    OnUpdate(ID_CONVERT, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->GetPathName().empty()); });
+    OnCommand(ID_FILE_VERSION, [this] {
+        const std::string version = doc_->m_strVersionText.c_str(); // the text up to its first zero
+        tn::ui::AfxMessageBox(QString("File Version is %1").arg(QString::fromStdString(version)),
+                              tn::ui::MB_OK | tn::ui::MB_ICONINFORMATION);
+    });
+    OnCommand(ID_EXPORT_ASCII_PRP, [this] {
+        const QString f = tn::ui::GetSaveFileName(
+            tn::ui::MainWindow(), "prp", "Simulation condition file(*.prp)|*.prp|All files(*.*)|*.*||");
+        if (!f.isEmpty()) doc_->ExportAsciiPrp(f.toStdString());
+    });
+    // The set-up names the mesh's cells and entities: it is written once the model is meshed
+    // and every entity has its material.
+    OnUpdate(ID_EXPORT_ASCII_PRP, [this](tn::ui::CCmdUI& ui) {
+        ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
+    });
+    OnCommand(ID_CONDITION_TEMPLATE, [this] {
+        if (!doc_->mesh()) return;
+        const QString f = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "gst",
+                                                  "tnsetup template file(*.gst)|*.gst|All files(*.*)|*.*||");
+        if (!f.isEmpty()) doc_->ExportConditionTemplate(f.toStdString());
+    });
+    OnUpdate(ID_CONDITION_TEMPLATE, [this](tn::ui::CCmdUI& ui) { ui.Enable(doc_->mesh() != nullptr); });
+    OnCommand(ID_EXPORT_STL, [this] {
+        const std::vector<CEntity*> selection = CEntitySelection::Instance().items();
+        if (!CanExportStl(selection)) return;
+        const QString f = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "*.stl", "STL Files(*.STL)|*.stl||",
+                                                  tn::ui::OFN_HIDEREADONLY | tn::ui::OFN_OVERWRITEPROMPT,
+                                                  QString::fromStdString(selection.front()->name));
+        if (!f.isEmpty()) doc_->OnExportStl(selection, f.toStdString());
+    });
+    OnUpdate(ID_EXPORT_STL,
+             [](tn::ui::CCmdUI& ui) { ui.Enable(CanExportStl(CEntitySelection::Instance().items())); });
 }
 
 } // namespace tn::setup

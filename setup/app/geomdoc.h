@@ -86,7 +86,13 @@ public:
     bool IsModified() const override;
     void SetModifiedFlag(bool modified = true) override;
 
+    // Save As: the file dialog, the save, the project's new name on its tab and title.
+    void SaveAs();
+
 private:
+    void RegisterFileCommands();
+    // The framework's path and the title (tab, main window) follow the project's file.
+    void TitleFromPath();
     class Services;
     void RegisterCommands();
     std::unique_ptr<Services> services_;

@@ -696,10 +696,15 @@ bool PrintToAnsweredPdf(QWidget* parent, QPrinter& printer, const PaintPages& pa
 
 } // namespace
 
+QPrinter& PrintSettings() {
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
 void CTQGeomView::Print() {
     const PaintPages paint = PagePainter();
     if (!NoPrintDialog()) {
-        PrintWithDialog(this, paint);
+        PrintWithDialog(this, paint, &PrintSettings());
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -710,7 +715,7 @@ void CTQGeomView::PrintPreview() {
     auto* frame = dynamic_cast<CMDIFrameWnd*>(window());
     if (!frame || frame->WorkspaceReplacement()) return;
     const PaintPages paint = PagePainter();
-    CPrintPreview* preview = ShowPrintPreview(frame, paint, nullptr, {});
+    CPrintPreview* preview = ShowPrintPreview(frame, paint, &PrintSettings(), {});
     if (!preview) return;
     // One page: the toolbar keeps Print, Zoom In, Zoom Out and Close, each by the framework's
     // preview command number.
@@ -780,8 +785,14 @@ void CTQGeomView::contextMenuEvent(QContextMenuEvent* event) {
 // ---- entity commands --------------------------------------------------------------------------
 
 void CTQGeomView::RegisterEntityCommands() {
+    // Delete stays enabled under a mesh so that it can say why it deletes nothing.
     OnCommand(32967, [this] { DeleteEntities(); });
     OnUpdate(32967, [this](CCmdUI& ui) {
+        CGeomDocument* doc = GetDocument();
+        ui.Enable(doc && !CEntitySelection::Instance().empty());
+    });
+    OnCommand(ID_REPLACE_STL, [this] { ReplaceEntityGeometry(); });
+    OnUpdate(ID_REPLACE_STL, [this](CCmdUI& ui) {
         CGeomDocument* doc = GetDocument();
         ui.Enable(doc && !doc->Doc().mesh());
     });
@@ -819,9 +830,38 @@ void CTQGeomView::AfterEntityChange(bool geometry) {
     doc->UpdateAllViews(nullptr);
 }
 
+void CTQGeomView::ReplaceEntityGeometry() {
+    CGeomDocument* doc = GetDocument();
+    CTQGeomViewCore* core = Core();
+    if (!doc || !core || doc->Doc().mesh()) return;
+    const QStringList files = GetOpenFileNames(this, "*.stl", "STL Files(*.STL)|*.stl||");
+    if (files.isEmpty()) return;
+    std::vector<std::filesystem::path> paths;
+    for (const QString& f : files)
+        paths.emplace_back(f.toStdString());
+    // The selection of the property bar or a dialog is the manager's; the core reads the
+    // entities' own marks.
+    for (CEntity* e : CEntitySelection::Instance().items())
+        if (e && doc->Doc().entityPool().contains(e)) e->selected = 1;
+    std::vector<std::string> messages;
+    const int used = core->ReplaceFromStl(paths, messages);
+    for (const std::string& m : messages)
+        AfxMessageBox(QString::fromStdString(m), MB_OK | MB_ICONEXCLAMATION);
+    if (used <= 0) return;
+    ResetGeomViews(*doc);
+    AfterEntityChange(false);
+}
+
 void CTQGeomView::DeleteEntities() {
     CGeomDocument* doc = GetDocument();
-    if (!doc || doc->Doc().mesh()) return;
+    if (!doc) return;
+    if (doc->Doc().mesh()) {
+        AfxMessageBox(
+            "The entities cannot be deleted while the model has a mesh: undo meshing first (Mesh, Undo "
+            "Meshing).",
+            MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     std::vector<CEntity*> selected;
     for (CEntity* e : CEntitySelection::Instance().items())
         if (e && doc->Doc().entityPool().contains(e)) selected.push_back(e);

@@ -43,6 +43,8 @@ struct GeomViewHooks {
     std::function<void()> updateCommandUI;
     std::function<void(CGeomDocument* doc)> refreshPanes; // the property bar and "Set Entity"
 };
+// The page set-up of this run (File, Print Setup): every print and preview starts from it.
+QPrinter& PrintSettings();
 GeomViewHooks& ViewHooks();
 
 class CTQGeomView : public tn::ui::CView {
@@ -100,6 +102,8 @@ private:
     void Print();
     void PrintPreview();
     void DeleteEntities();
+    // Replace: the first selected entity's geometry from STL files (no mesh yet).
+    void ReplaceEntityGeometry();
     void SmashEntity();
     void ColourEntities();
     void EntityProperties();

@@ -70,7 +70,8 @@ bool HasExtension(const std::string& path, const char* ext) {
 CMainFrame::CMainFrame(tn::SettingsStore* settings) : settings_(settings) {
     g_pMainFrame = this;
     setObjectName("CMainFrame");
-    setWindowTitle(LoadString(IDS_APP_NAME));
+    // "tnsetup - <project>" while a project window is active.
+    SetTitleWithDocument(LoadString(IDS_APP_NAME));
     resize(1024, 768);
     SetLayoutStore(settings_, GetUIVersionString(), {"CommandBar", "DockingPane", "WindowPlacement"});
     SetMainWindow(this);

@@ -8,12 +8,18 @@ using tn::ui::MenuEntry;
 
 namespace {
 
-#define TN_FILE_MENU(withDocument)                                                                               \
-    {0, 0, "&File"}, {1, tn::ui::ID_FILE_NEW, "&New\tCtrl+N"}, {1, tn::ui::ID_FILE_OPEN, "&Open...\tCtrl+O"},     \
-        {1, ID_FILE_CLOSE, "&Close"}, {1, ID_FILE_SAVE, "&Save\tCtrl+S"}, {1, ID_FILE_SAVE_AS, "Save &As..."},    \
-        {1, ID_FILE_SAVE_ALL, "Save All"}, {1, 0, nullptr}, {1, ID_FILE_IMPORT, "&Import...\tCtrl+I"},            \
-        {1, 0, nullptr}, {1, tn::ui::ID_FILE_MRU_FILE1, "Recent File", tn::ui::MF_GRAYED}, {1, 0, nullptr},       \
-        {1, tn::ui::ID_APP_EXIT, "E&xit"}
+#define TN_FILE_MENU(withDocument)                                                                           \
+    {0, 0, "&File"}, {1, tn::ui::ID_FILE_NEW, "&New\tCtrl+N"},                                               \
+        {1, tn::ui::ID_FILE_OPEN, "&Open...\tCtrl+O"}, {1, ID_FILE_CLOSE, "&Close"},                         \
+        {1, ID_FILE_SAVE, "&Save\tCtrl+S"}, {1, ID_FILE_SAVE_AS, "Save &As..."},                             \
+        {1, ID_FILE_SAVE_ALL, "Save All"}, {1, 0, nullptr}, {1, ID_FILE_IMPORT, "&Import...\tCtrl+I"},       \
+        {1, 0, "Export"}, {2, ID_CONDITION_TEMPLATE, "&Condition Template"},                                 \
+        {2, ID_EXPORT_ASCII_PRP, "Export Ascii PRP"}, {1, ID_CONVERT, "&Convert"},                           \
+        {1, ID_FILE_VERSION, "File &Version"}, {1, 0, nullptr},                                              \
+        {1, tn::ui::ID_FILE_PRINT_SETUP, "P&rint Setup..."}, {1, 0, nullptr},                                \
+        {1, tn::ui::ID_FILE_MRU_FILE1, "Recent File", tn::ui::MF_GRAYED}, {1, 0, nullptr}, {                 \
+        1, tn::ui::ID_APP_EXIT, "E&xit"                                                                      \
+    }
 
 #define TN_VIEW_MENU                                                                                             \
     {0, 0, "&View"}, {1, ID_PREFERENCE, "Pre&ference..."}, {1, 0, nullptr}, {1, ID_PANE_MODULES, "Module Window"}, \
@@ -140,6 +146,8 @@ const MenuEntry kDocumentMenu[] = {
     {1, 32976, "&Reset"},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
+    {1, ID_EXPORT_STL, "&Export"},
+    {1, ID_REPLACE_STL, "Rep&lace"},
     {1, 33073, "&Properties..."},
     {1, 32817, "&Merge Entity..."},
     {1, 33046, "&Priority..."},
@@ -214,6 +222,8 @@ const MenuEntry kEntityContextMenu[] = {
     {1, 33163, "&Merge"},
     {1, 33043, "&Smash"},
     {1, 32967, "&Delete"},
+    {1, ID_EXPORT_STL, "&Export"},
+    {1, ID_REPLACE_STL, "Rep&lace"},
     {1, 0, nullptr},
     TN_VISIBILITY_ITEMS(1),
     {1, 0, nullptr},

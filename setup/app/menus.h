@@ -8,8 +8,8 @@
 namespace tn::setup {
 
 enum : int {
-    IDR_MAINFRAME = 121,   // the menu while no project is open
-    IDR_TQGEOMTYPE = 122,  // the project menu (both document templates)
+    IDR_MAINFRAME = 121,  // the menu while no project is open
+    IDR_TQGEOMTYPE = 122, // the project menu (both document templates)
     ID_FILE_CLOSE = 57602,
     ID_FILE_SAVE = 57603,
     ID_FILE_SAVE_AS = 57604,
@@ -32,6 +32,12 @@ enum : int {
     ID_MESH_INFORMATION = 32985,
     ID_MESH_EDITOR = 33171,
     ID_RUN = 32934,
+    ID_CONVERT = 32775,
+    ID_FILE_VERSION = 33001,
+    ID_EXPORT_ASCII_PRP = 32931,
+    ID_CONDITION_TEMPLATE = 32988,
+    ID_EXPORT_STL = 33090,
+    ID_REPLACE_STL = 33049,
     IDR_SECTION_BAR = 140,
     IDR_VIEW_BAR = 186,
     IDR_VIEWPOINT_MENU = 136,  // split button and menu: the standard viewpoints

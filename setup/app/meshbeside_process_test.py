@@ -147,7 +147,7 @@ class MeshBesideProject(unittest.TestCase):
             self.assertGreater(x.wait_still(box).ink(), 0.01)
             x.key('Return', window=box)
             x.wait_gone(box)
-            main = x.wait_window(pid=app.pid, name='^tnsetup$', timeout=60)
+            main = x.wait_window(pid=app.pid, name='^tnsetup( - .*)?$', timeout=60)
             self.assertGreater(x.geometry(main)[2], 600, 'the main window, not another box')
             self.assertGreater(x.wait_still(main).ink(), 0.01, 'the project opens in its window, drawn')
             self.assertTrue(app.running())

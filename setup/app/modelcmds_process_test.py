@@ -81,10 +81,11 @@ class ModelCommands(unittest.TestCase):
             "file " + self.path("edited.csv"), "answer 7", "command %d" % VENT_EXPORT,
             # Without the mesh: Sprue becomes a CHANNEL, then a MOLD; a second SLEEVE is refused.
             "answer 6", "command 32827", "sleep 300",
-            "select 111 3", "sleep 50", "command %d" % TYPE_CHANNEL, "sleep 50", "echo @channel", "cells 111",
-            "select 111 3", "sleep 50", "command %d" % TYPE_MOLD, "sleep 50",
-            "select 111 0", "sleep 50", "command %d" % TYPE_SLEEVE,
-            "select 111 1", "sleep 50", "command %d" % TYPE_SLEEVE, "sleep 50", "echo @types", "cells 111",
+            # (A type keeps the rows where they are, and their selection: each select is alone.)
+            "select 111 3 only", "sleep 50", "command %d" % TYPE_CHANNEL, "sleep 50", "echo @channel", "cells 111",
+            "select 111 3 only", "sleep 50", "command %d" % TYPE_MOLD, "sleep 50",
+            "select 111 0 only", "sleep 50", "command %d" % TYPE_SLEEVE,
+            "select 111 1 only", "sleep 50", "command %d" % TYPE_SLEEVE, "sleep 50", "echo @types", "cells 111",
             # Mirroring the plate on the YZ plane moves it in the picture.
             "select 111 0", "sleep 100", "grabcontrol %d %s" % (VIEW, self.path("unmirrored.png")),
             "command %d" % MIRROR_YZ, "sleep 200", "grabcontrol %d %s" % (VIEW, self.path("mirrored.png")),

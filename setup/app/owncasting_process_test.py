@@ -92,15 +92,15 @@ def walkthrough(folder, saved):
     click = lambda x, y: ['mouse %d press left %d %d' % (VIEW, x, y),  # noqa: E731
                           'mouse %d release left %d %d' % (VIEW, x, y), 'sleep 300']
     # The property bar's list takes a selection on the second select.
-    pick_first = ['select 111 0', 'select 111 0']
+    pick = lambda row: ['select 111 %d only' % row] * 2  # noqa: E731
     return ([
         'sleep 300', 'resize 1200 800',
         # File > Import..., once per file.
         'file ' + os.path.join(folder, 'Block.stl'), 'command %d' % IMPORT, 'sleep 300',
         'file ' + os.path.join(folder, 'Sprue.stl'), 'command %d' % IMPORT, 'sleep 300', 'echo @imported',
         'cells 111'] +
-        # Entity > Type in the property bar: the first untyped row each time (typed rows sort after).
-        pick_first + ['command %d' % CAVITY, 'sleep 100'] + pick_first + ['command %d' % RUNNER, 'sleep 100',
+        # Entity > Type in the property bar: each row in turn (the rows keep their places).
+        pick(0) + ['command %d' % CAVITY, 'sleep 100'] + pick(1) + ['command %d' % RUNNER, 'sleep 100',
         'echo @typed', 'cells 111',
         # Mesh > Set Entity...: the block red.
         'command 32820', 'modeless wait Set Entity',

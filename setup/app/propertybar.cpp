@@ -307,6 +307,25 @@ void CPropertyBar::UpdateEntityList(int flag) {
             }
         return;
     }
+    if (flag == 2 && doc_ && !CGeomDocument::WorkerBusy()) {
+        // Types changed: the rows keep their places (the pool sorted itself by type; a list
+        // re-sorted under the mouse puts another entity under the next click).
+        const auto& pool = doc_->Doc().entityPool();
+        bool same = list->GetItemCount() == int(pool.entities.size());
+        for (int row = 0; same && row < list->GetItemCount(); ++row)
+            same = pool.contains(reinterpret_cast<const CEntity*>(list->GetItemData(row)));
+        if (same) {
+            ready_[kEntity] = false;
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                const auto* e = reinterpret_cast<const CEntity*>(list->GetItemData(row));
+                list->SetItemText(row, 2, QString::fromStdString(e->name));
+                list->SetItemText(row, 3, EntityTypeText(e->type, e->part));
+                list->SetItemText(row, 11, QString::asprintf("%d", e->id));
+            }
+            ready_[kEntity] = true;
+            return;
+        }
+    }
     UpdateColumnTitles();
     Suspend suspend(list);
     const QTreeWidgetItem* top = list->itemAt(0, 0);
@@ -434,8 +453,9 @@ void CPropertyBar::UpdateSensorList(const CSensorList* sensors) {
             list->SetItemText(row, 1, QString::asprintf("%d", row + 1));
             list->SetItemText(row, 2, QString::fromStdString(s->name));
             list->SetItemText(row, 3, QString::fromStdString(s->getParentEntity()));
-            list->SetItemText(row, 4, QString::asprintf("%g, %g, %g", double(s->position.x), double(s->position.y),
-                                                         double(s->position.z)));
+            list->SetItemText(row, 4,
+                              QString::asprintf("%g, %g, %g mm", double(s->position.x), double(s->position.y),
+                                                double(s->position.z)));
             list->SetItemText(row, 5, QString::asprintf("%4d, %4d, %4d", s->cell[0] + 1, s->cell[1] + 1, s->cell[2] + 1));
             list->SetItemText(row, 6, QString::asprintf("%d", s->ID));
             ++row;

@@ -71,7 +71,9 @@ public:
     void SetDocument(CGeomDocument* doc) { doc_ = doc; }
     CGeomDocument* Document() const { return doc_; }
 
-    // 0: refills the entity list and its titles; 1: rewrites the single selected entity's row.
+    // 0: refills the entity list and its titles; 1: rewrites the single selected entity's row;
+    // 2: rewrites every row's name, type and number in place (a type change), refilling only
+    // when the rows no longer name the pool's entities.
     void UpdateEntityList(int flag = 0);
     void UpdateEntityMaterials();
     void UpdateBoundaryList(const CGatePool* gates);

@@ -130,7 +130,7 @@ class TnsetupOnADisplay(unittest.TestCase):
                       ['wait Material Setting', 'cells %d' % MATERIAL_PROPERTIES]]
             steps.append(['rows %d' % ENTITY_LIST])
             app = x.start(argv, home, script=['native'], steps=steps, env=env)
-            win = x.wait_window(name='^tnsetup$', pid=app.pid, program=app)
+            win = x.wait_window(name='^tnsetup( - .*)?$', pid=app.pid, program=app)
             self.assertGreater(x.wait_still(win, until=lambda p: p.ink() > 0.05).ink(), 0.05, 'the window is drawn')
             place = [int(v) for v in app.step()[0].split()[2:6]]
 
@@ -255,7 +255,7 @@ class TnsetupOnADisplay(unittest.TestCase):
 
             # ---- second start, same HOME: up, drawn, the pane still closed ----
             app = x.start(argv, home, script=['native'], steps=[['pane %d' % VIEWPOINT_PANE]], env=env)
-            win = x.wait_window(name='^tnsetup$', pid=app.pid, program=app)
+            win = x.wait_window(name='^tnsetup( - .*)?$', pid=app.pid, program=app)
             self.assertGreater(x.wait_still(win, until=lambda p: p.ink() > 0.05).ink(), 0.05, 'the window is drawn')
             self.assertIn('visible=0', app.step()[0])
             x.close_box(win)

@@ -201,7 +201,7 @@ class Tnsetup(unittest.TestCase):
                     '</TarnovalisSettings>\n')
         code, log = self.run_program(["-ignore_update"], ["sleep 300", "title", "end"])
         self.assertEqual(code, 0, log)
-        self.assertIn("title tnsetup", log)
+        self.assertTrue(any(l.startswith("title tnsetup") for l in log), log)
         self.assertNotIn("UserViewport", [k.get("name") for k in self.settings().iter("key")])
 
     def test_updater_hand_off_and_a_broken_one(self):
@@ -213,7 +213,7 @@ class Tnsetup(unittest.TestCase):
             f.write("<config/>\n")
         # Present and sound: it is started with the configuration and the program, which ends.
         code, log = self.run_program([], ["title", "end"], timeout=30)
-        self.assertNotIn("title tnsetup", log)
+        self.assertFalse(any(l.startswith("title tnsetup") for l in log), log)
         for _ in range(50):
             if os.path.exists(record) and open(record).read():
                 break
@@ -225,13 +225,13 @@ class Tnsetup(unittest.TestCase):
         os.remove(record)
         code, log = self.run_program(["-Ignore_Update"], ["sleep 200", "title", "end"])
         self.assertEqual(code, 0)
-        self.assertIn("title tnsetup", log)
+        self.assertTrue(any(l.startswith("title tnsetup") for l in log), log)
         self.assertFalse(os.path.exists(record))
         # A broken updater (not executable) does not block the start.
         os.chmod(os.path.join(common, "tnupdater"), 0o644)
         code, log = self.run_program([], ["sleep 200", "title", "end"])
         self.assertEqual(code, 0, log)
-        self.assertIn("title tnsetup", log)
+        self.assertTrue(any(l.startswith("title tnsetup") for l in log), log)
 
     def test_help_follows_the_locale_and_reports_a_missing_manual(self):
         for lang in ("ko_KR.UTF-8", "C.UTF-8"):
@@ -708,8 +708,9 @@ class Tnsetup(unittest.TestCase):
         self.assertTrue(any(l.startswith("popup 32966 ") for l in popups))
         picked = titles[1].split(" ", 5)[5].rsplit(" (", 1)[0]
         self.assertTrue(any(l.startswith("message %s\\n\\nTriangle Number = " % picked) for l in log), log)
-        # With the mesh Delete is refused.
-        self.assertIn("command 32967 refused", log)
+        # With the mesh Delete deletes nothing and says why.
+        self.assertIn("message The entities cannot be deleted while the model has a mesh: undo meshing first (Mesh, "
+                      "Undo Meshing).", log)
         self.assertTrue(ImageChops.difference(shots["hidden"], shots["shown"]).getbbox())
         # The entity's swatch in the property bar shows the chosen red (0x0000FF).
         x, y, w, h = map(int, [l for l in log if l.startswith("cellrect 111")][0].split()[2:6])

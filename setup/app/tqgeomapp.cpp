@@ -25,7 +25,14 @@
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/values/preference.h"
 
+#include "libs/tnchrome/tnchrome.h"
+
+#include <QCoreApplication>
+#include <QLinearGradient>
 #include <QLocale>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPixmap>
 
 #include <cstdio>
 #include <filesystem>
@@ -42,8 +49,24 @@ CTQGeomApp* g_app = nullptr;
 const char* const kCompressedDocString =
     "\nUntitled\nUntitled\ntnsetup data file(*.gscx)\n.gscx\nTQGeom.Document\nZeriVU Document";
 
-} // namespace
+// The about box's picture: the program's name over the cavity colour of the preferences.
+QPixmap AboutPicture() {
+    QPixmap picture(320, 120);
+    QPainter p(&picture);
+    QLinearGradient ground(0, 0, 0, picture.height());
+    ground.setColorAt(0, QColor(255, 153, 0));
+    ground.setColorAt(1, QColor(102, 102, 153));
+    p.fillRect(picture.rect(), ground);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(32);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(picture.rect(), Qt::AlignCenter, "tnsetup");
+    return picture;
+}
 
+} // namespace
 
 CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetup") {
     g_app = this;
@@ -56,6 +79,19 @@ CTQGeomApp::CTQGeomApp(int& argc, char** argv) : Application(argc, argv, "tnsetu
     });
     OnCommand(ID_HELP_CONTENTS, [this] { OnHelpContents(); });
     OnCommand(ID_FILE_SAVE_ALL, [this] { OnFileSaveAll(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    // The page set-up is kept for the run: Print and Print Preview start from it.
+    OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        if (!Interactive()) return; // nobody to answer the dialog
+        QPageSetupDialog dialog(&PrintSettings(), frame_.get());
+        dialog.exec();
+    });
+}
+
+void CTQGeomApp::OnAppAbout() {
+    if (about_.isNull()) about_ = AboutPicture();
+    const std::u16string self = QCoreApplication::applicationFilePath().toStdU16String();
+    TNCHROME_OpenAboutDlg(about_, self.c_str(), u"tnsetup", nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 CTQGeomApp::~CTQGeomApp() {

@@ -23,6 +23,8 @@
 #include "platform/ui/cmdtarget.h"
 #include "platform/ui/recentfiles.h"
 
+#include <QPixmap>
+
 #include <memory>
 #include <string>
 
@@ -53,6 +55,8 @@ public:
     CGeomDocument* OnFileNew();
     void OnHelpContents();
     void OnFileSaveAll();
+    // About: the suite's about box with the program's picture, file and name.
+    void OnAppAbout();
 
     void LoadPreferences();
     void SavePreferences();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<tn::ui::CDocTemplate> compressed_, plain_;
     std::unique_ptr<CMainFrame> frame_;
     bool updaterStarted_ = false;
+    QPixmap about_;
 };
 
 } // namespace tn::setup

@@ -115,7 +115,7 @@ TEST_F(CondDialogs, SensorPropertiesPlaceOrRefuse) {
         CSensorNewDlg dlg(target, "Add New Sensor");
         dlg.Create();
         EXPECT_EQ(dlg.windowTitle(), "Sensor Properties");
-        EXPECT_EQ(dlg.GetDlgItemText(CSensorNewDlg::IDC_RANGE_X), "x= 0 ~ 30");
+        EXPECT_EQ(dlg.GetDlgItemText(CSensorNewDlg::IDC_RANGE_X), "x= 0 ~ 30 mm");
         dlg.SetDlgItemText(CSensorNewDlg::IDC_POSITION, c.position);
         dlg.SetDlgItemText(CSensorNewDlg::IDC_NAME, c.name);
         dlg.SendNotify(IDOK, tn::ui::Notify::Clicked);

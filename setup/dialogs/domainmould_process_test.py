@@ -158,7 +158,11 @@ class DomainAndMouldDialogs(unittest.TestCase):
             'message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?',
             'message Input data is not valid',
             'message Domain extent will be adjusted automatically according to the mold extent.\\n'
-            'Do you want to change the domain extent?'])
+            'Do you want to change the domain extent?',
+            # The West plane halfway along the mould box cuts the casting: it is named.
+            'message The domain cuts the model: its West (-x) face at 45 mm cuts Plate, Ingate, Runner, Sprue.\\n'
+            'The mesh leaves out what lies beyond. Set the domain again (Set Domain, Default) to keep the entities '
+            'whole.'])
         self.assertIn('title Set Domain', self.log)
         self.assertIn('state 1537 enabled=1 checked=0 text=Gate Plane', self.log)
 

@@ -363,6 +363,7 @@ void CMatDBDlg::RunMaterialQuery(int kind, int32_t category, const std::string& 
         list->SetItemText(row, 3, ShortDate(rows[i].date));
         list->SetItemData(row, intptr_t(i));
     }
+    list->FitColumnsToContents(1);
 }
 
 void CMatDBDlg::ListCategory() {

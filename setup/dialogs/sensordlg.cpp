@@ -36,9 +36,10 @@ const DlgItem kSensorNewItems[] = {
     {Ctl::Static, IDC_STATIC, "Name", 7, 9, 40, 8},
     {Ctl::Edit, CSensorNewDlg::IDC_NAME, "", 50, 7, 130, 13},
     {Ctl::Static, IDC_STATIC, "Position", 7, 27, 40, 8},
-    {Ctl::Edit, CSensorNewDlg::IDC_POSITION, "", 50, 25, 130, 13},
-    {Ctl::Static, IDC_STATIC, "Input the coordinate of the sensor.\nFor example: '1,2,3' or '-0.8,3.12,5.3'.", 7, 44,
-     175, 18},
+    {Ctl::Edit, CSensorNewDlg::IDC_POSITION, "", 50, 25, 112, 13},
+    {Ctl::Static, IDC_STATIC, "mm", 165, 27, 15, 8},
+    {Ctl::Static, IDC_STATIC, "Input the coordinate of the sensor.\nFor example: '1,2,3' or '-0.8,3.12,5.3'.",
+     7, 44, 175, 18},
     {Ctl::Static, IDC_STATIC, "Range:", 7, 66, 30, 8},
     {Ctl::Static, CSensorNewDlg::IDC_RANGE_X, "", 40, 66, 140, 8},
     {Ctl::Static, CSensorNewDlg::IDC_RANGE_Y, "", 40, 76, 140, 8},
@@ -54,11 +55,14 @@ const DlgItem kSensorItems[] = {
     {Ctl::Static, IDC_STATIC, "Parent", 164, 25, 30, 8},
     {Ctl::Edit, CSensorDlg::IDC_PARENT, "", 196, 23, 80, 13, tn::ui::DS_READONLY},
     {Ctl::Static, IDC_STATIC, "x =", 164, 43, 20, 8},
-    {Ctl::Edit, CSensorDlg::IDC_X, "", 196, 41, 80, 13, tn::ui::DS_READONLY},
+    {Ctl::Edit, CSensorDlg::IDC_X, "", 196, 41, 62, 13, tn::ui::DS_READONLY},
+    {Ctl::Static, IDC_STATIC, "mm", 261, 43, 15, 8},
     {Ctl::Static, IDC_STATIC, "y =", 164, 59, 20, 8},
-    {Ctl::Edit, CSensorDlg::IDC_Y, "", 196, 57, 80, 13, tn::ui::DS_READONLY},
+    {Ctl::Edit, CSensorDlg::IDC_Y, "", 196, 57, 62, 13, tn::ui::DS_READONLY},
+    {Ctl::Static, IDC_STATIC, "mm", 261, 59, 15, 8},
     {Ctl::Static, IDC_STATIC, "z =", 164, 75, 20, 8},
-    {Ctl::Edit, CSensorDlg::IDC_Z, "", 196, 73, 80, 13, tn::ui::DS_READONLY},
+    {Ctl::Edit, CSensorDlg::IDC_Z, "", 196, 73, 62, 13, tn::ui::DS_READONLY},
+    {Ctl::Static, IDC_STATIC, "mm", 261, 75, 15, 8},
     {Ctl::Button, CSensorDlg::IDC_ADD, "&Add", 7, 133, 50, 14},
     {Ctl::Button, CSensorDlg::IDC_PROPERTIES, "&Properties", 61, 133, 50, 14},
     {Ctl::Button, CSensorDlg::IDC_DELETE, "&Delete", 115, 133, 50, 14},
@@ -158,7 +162,7 @@ bool CSensorNewDlg::OnInitDialog() {
     }
     tn::ui::Dialog::OnInitDialog();
     setWindowTitle("Sensor Properties"); // 59780
-    const char* const axes[3] = {"x= %g ~ %g", "y= %g ~ %g", "z= %g ~ %g"};
+    const char* const axes[3] = {"x= %g ~ %g mm", "y= %g ~ %g mm", "z= %g ~ %g mm"};
     for (int a = 0; a < 3; ++a)
         SetDlgItemText(IDC_RANGE_X + a, QString::asprintf(axes[a], double(domainMin[a]), double(domainMax[a])));
     return true;

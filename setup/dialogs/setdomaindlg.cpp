@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -23,6 +24,50 @@ using tn::ui::DlgItem;
 using tn::ui::IDC_STATIC;
 
 const char* const kUndoMeshingFirst = "Please undo meshing first, before you change the domain.";
+
+std::string DomainCutText(const CTQGeomDoc& doc) {
+    const CMeshData& md = const_cast<CTQGeomDoc&>(doc).meshData();
+    int faces = md.facesCuttingModel();
+    // A symmetry plane cuts the model on purpose: the half it keeps is the model.
+    for (int f = 0; f < 6; ++f)
+        if (md.liveDomain.planeSet[f] == 1) faces &= ~(1 << f);
+    if (faces == 0) return std::string();
+    static const char* const kFaceNames[6] = {"West (-x)",  "East (+x)",     "South (-y)",
+                                              "North (+y)", "Backward (-z)", "Forward (+z)"};
+    const float dmn[3] = {md.domainMin.x, md.domainMin.y, md.domainMin.z};
+    const float dmx[3] = {md.domainMax.x, md.domainMax.y, md.domainMax.z};
+    std::string text = "The domain cuts the model: ";
+    bool firstFace = true;
+    for (int f = 0; f < 6; ++f) {
+        if (!(faces & (1 << f))) continue;
+        const int a = f / 2;
+        std::string names;
+        for (const auto& e : const_cast<CTQGeomDoc&>(doc).entityPool().entities) {
+            if (e->meshGenerated) continue;
+            const float lo[3] = {e->boxMin.x, e->boxMin.y, e->boxMin.z},
+                        hi[3] = {e->boxMax.x, e->boxMax.y, e->boxMax.z};
+            const float tol = 1e-4f * std::max(1.0f, hi[a] - lo[a]);
+            const bool beyond = (f % 2 == 0) ? lo[a] < dmn[a] - tol : hi[a] > dmx[a] + tol;
+            if (beyond) names += (names.empty() ? "" : ", ") + e->name;
+        }
+        text += (firstFace ? "" : "; ") + std::string("its ") + kFaceNames[f] + " face at " +
+                FormatLength(f % 2 == 0 ? dmn[a] : dmx[a]).toStdString() + " " +
+                LengthUnitLabel().toStdString();
+        if (!names.empty()) text += " cuts " + names;
+        firstFace = false;
+    }
+    return text +
+           ".\nThe mesh leaves out what lies beyond. Set the domain again (Set Domain, Default) to keep the "
+           "entities whole.";
+}
+
+void WarnWhenDomainCuts() {
+    CTQGeomDoc* doc = ActiveProject();
+    if (!doc || !doc->model.meshData) return;
+    const std::string text = DomainCutText(*doc);
+    if (!text.empty())
+        tn::ui::AfxMessageBox(QString::fromStdString(text), tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+}
 
 // ---- shared exchange and labels -----------------------------------------------------------------
 
@@ -290,6 +335,7 @@ int CSetDomainDlg::apply() {
     if (CMeshData* md = ActiveMeshData()) SetDrawFlags(*md, 0, 2);
     if (!exchange(true, 2)) return 0;
     applied_ = true;
+    WarnWhenDomainCuts();
     return 1;
 }
 

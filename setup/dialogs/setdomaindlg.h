@@ -26,6 +26,8 @@
 // as OK is (the preview box still follows the planes).
 #pragma once
 
+#include <string>
+
 #include "setup/dialogs/modeless.h"
 
 #include <functional>
@@ -87,6 +89,11 @@ private:
 // Plain float exchange: the shortest text that reads back as the same float; a text that is
 // no number is refused.
 void DDX_PlainFloat(tn::ui::DataExchange& dx, int id, float& value);
+// The warning for a domain that cuts the entities (the faces and the entities that reach
+// beyond them), or empty when the domain holds every entity whole.
+std::string DomainCutText(const CTQGeomDoc& doc);
+// Shows that warning when there is one; the user's domain stays as applied.
+void WarnWhenDomainCuts();
 
 // The length label of the preferences' measure ("mm" or "in") and a length in it.
 QString LengthUnitLabel();

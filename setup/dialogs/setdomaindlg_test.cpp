@@ -124,6 +124,23 @@ TEST_F(DomainDialogTest, WestRatioHalfAppliedOnOk) {
     EXPECT_EQ(MeshData().domainMin.x, 50.0f);
     EXPECT_EQ(MeshData().domainMax.x, 110.0f);
     EXPECT_NE(MeshData().displayFlags & 2, 0);
+    // The plane halfway cuts the model (0..100): it is said, and the domain stays as applied.
+    ASSERT_EQ(recorder_.records.size(), 1u);
+    EXPECT_EQ(recorder_.records[0].text.toStdString().rfind(
+                  "The domain cuts the model: its West (-x) face at 50 mm", 0),
+              0u)
+        << recorder_.records[0].text.toStdString();
+}
+
+// A symmetry plane halves the model on purpose: no warning.
+TEST_F(DomainDialogTest, ASymmetryPlaneThroughTheModelIsNoCut) {
+    CSetDomainDlg* dlg = Open();
+    Type(dlg, 2037, "0.5");
+    dlg->CheckDlgButton(1521, 1);
+    Click(dlg, 1521);
+    Click(dlg, tn::ui::IDOK);
+    EXPECT_EQ(MeshData().domainMin.x, 50.0f);
+    EXPECT_TRUE(recorder_.records.empty());
 }
 
 TEST_F(DomainDialogTest, SymmetryHighlightsAndWritesTheFaceAtOnceAndCancelTakesItBack) {

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 
 namespace tn::setup {
 
@@ -62,7 +63,8 @@ const DlgItem kItems[] = {
     {Ctl::Button, CSetEntityDialog::kDelete, "Delete", 7, 212, 50, 14},
     {Ctl::DefButton, CSetEntityDialog::kApply, "Apply", 90, 212, 50, 14, tn::ui::DS_HIDDEN},
     {Ctl::Button, CSetEntityDialog::kApplyAll, "Apply All", 140, 212, 50, 14, tn::ui::DS_HIDDEN},
-    {Ctl::Button, tn::ui::IDOK, "OK", 193, 212, 50, 14},
+    {Ctl::Button, tn::ui::IDOK, "OK", 139, 212, 50, 14},
+    {Ctl::Button, tn::ui::IDCANCEL, "Cancel", 193, 212, 50, 14},
 };
 
 const char* const kDrawModes[] = {"Edge All",     "Surface with Edge", "Surface with Edge All",
@@ -192,6 +194,7 @@ bool CSetEntityDialog::OnInitDialog() {
     });
     CModelessDialog::OnInitDialog();
 
+    keepEntities();
     updateList(false);
     auto& selection = CEntitySelection::Instance();
     if (l->GetItemCount() > 0) {
@@ -482,6 +485,59 @@ int CSetEntityDialog::apply() {
             break;
         }
     return 1;
+}
+
+void CSetEntityDialog::keepEntities() {
+    kept_.clear();
+    if (CTQGeomDoc* doc = ActiveProject())
+        for (const auto& e : doc->entityPool().entities)
+            kept_.push_back(
+                {e.get(), e->name, e->type, e->part, e->displayMode, e->visible, e->color, e->opacity});
+}
+
+void CSetEntityDialog::OnCancel() {
+    CTQGeomDoc* doc = ActiveProject();
+    bool changed = false;
+    if (doc) {
+        CGeomEntityPool& pool = doc->entityPool();
+        bool retyped = false;
+        for (const Kept& k : kept_) {
+            CEntity* e = k.entity;
+            if (!pool.contains(e)) continue;
+            const bool same = e->name == k.name && e->type == k.type && e->part == k.part &&
+                              e->displayMode == k.displayMode && e->visible == k.visible &&
+                              e->color == k.color && e->opacity == k.opacity;
+            if (same) continue;
+            retyped = retyped || e->type != k.type || e->part != k.part;
+            e->name = k.name;
+            e->type = k.type;
+            e->part = k.part;
+            e->setDisplayMode(k.displayMode);
+            e->visible = k.visible;
+            e->color = k.color;
+            e->opacity = k.opacity;
+            changed = true;
+        }
+        if (retyped) {
+            // Back in the order they had (the type change sorted the pool), then numbered.
+            std::map<const CEntity*, size_t> place;
+            for (size_t i = 0; i < kept_.size(); ++i)
+                place[kept_[i].entity] = i;
+            std::stable_sort(pool.entities.begin(), pool.entities.end(),
+                             [&place](const auto& a, const auto& b) {
+                                 const auto pa = place.find(a.get()), pb = place.find(b.get());
+                                 return (pa == place.end() ? place.size() : pa->second) <
+                                        (pb == place.end() ? place.size() : pb->second);
+                             });
+            pool.sortAndRenumber();
+        }
+    }
+    kept_.clear();
+    if (changed) {
+        RedrawActiveViews();
+        if (ModelessDialogHooks().updateEntityList) ModelessDialogHooks().updateEntityList();
+    }
+    CModelessDialog::OnCancel();
 }
 
 bool CSetEntityDialog::preTranslateKey(QWidget* target, QKeyEvent* event) {

@@ -20,12 +20,18 @@
 //   | 1051 | default "Apply", hidden       | Enter writes the selection                     |
 //   | 1074 | "Apply All", hidden           | never shown                                    |
 //   | 1    | "OK"                          | writes and closes                              |
-// Keys: Escape is consumed (the dialog stays); Delete outside the name box deletes.
+//   | 2    | "Cancel"                      | takes back what the dialog wrote, and closes   |
+// Keys: Escape is consumed (the dialog stays); Delete outside the name box deletes. Cancel
+// (the button) restores name, type, part, colour, transparency, visibility and drawing mode
+// of every entity still in the pool, and their order, as they were when the dialog opened (a
+// deletion stays: the question asked for it).
 #pragma once
 
 #include "platform/tnbase/subject.h"
 #include "setup/dialogs/modeless.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 class CEntity;
@@ -76,6 +82,7 @@ public:
     // Controls -> every selected entity.
     void writeSelection();
     int apply() override;
+    void OnCancel() override;
 
     tn::ui::ListCtrl* list();
     // The entities of the selected rows, in list order.
@@ -95,6 +102,16 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the entities were when the dialog opened (Cancel puts it back).
+    struct Kept {
+        CEntity* entity;
+        std::string name;
+        int32_t type, part, displayMode, visible;
+        uint32_t color;
+        float opacity;
+    };
+    std::vector<Kept> kept_;
+    void keepEntities();
     void loadFrom(const CEntity& e);
     void enableByVisible();
     void onListChanged();

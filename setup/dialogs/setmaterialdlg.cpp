@@ -179,6 +179,7 @@ bool CSetMaterialDlg::OnInitDialog() {
         p->SetItemText(i, 1, MaterialDisplayName(CMatDBDlg::PropertyRows()[size_t(i)].shown));
     }
     filling_ = false;
+    FitEntityColumns();
     if (!entities.empty()) {
         currentRow = 0;
         e->setCurrentItem(e->topLevelItem(0));
@@ -236,6 +237,12 @@ void CSetMaterialDlg::RefreshEntityRows() {
     for (int r = 0; r < int(entities.size()); ++r)
         FillEntityRow(r);
     filling_ = false;
+    FitEntityColumns();
+}
+
+void CSetMaterialDlg::FitEntityColumns() {
+    // Names, materials and their groups are shown whole.
+    EntityList()->FitColumnsToContents(1);
 }
 
 void CSetMaterialDlg::RefreshProperty(int index) {

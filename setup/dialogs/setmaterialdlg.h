@@ -105,6 +105,7 @@ private:
     std::vector<int> SelectedRows();
     void FillEntityRow(int row);
     void RefreshEntityRows();
+    void FitEntityColumns();
     void RefreshProperty(int index);
     void RefreshProperties();
     void CheckSource();

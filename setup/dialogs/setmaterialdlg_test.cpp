@@ -24,6 +24,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,6 +148,33 @@ TEST_F(SetMaterialDlgTest, ListsEntitiesButChannelsWithTheFirstRowsPropertiesAnd
     EXPECT_EQ(combo->itemText(2).toStdString(), "KELVRA Module");
     EXPECT_TRUE(dlg_->GetDlgItem(tn::ui::IDOK)->isEnabled());
     EXPECT_NE(dlg_->Module(), nullptr) << tn::kelvra::KelvraModuleProblem();
+}
+
+// "AlSi7Mg0.3..." and "Commer...": the name, material, group and spec columns were cut.
+TEST_F(SetMaterialDlgTest, EntityColumnsShowTheirWholeTexts) {
+    SetMaterialSelectionDialog([](const fs::path&, int, int32_t& id, std::string& spec) {
+        id = 3;
+        spec = "Commercial Name";
+        return 1;
+    });
+    recorder_.Script({tn::ui::IDOK, tn::ui::IDYES});
+    Open();
+    auto check = [this](const char* when) {
+        tn::ui::ListCtrl* l = Entities();
+        const QFontMetrics fm(l->font());
+        // The item view's margin on each side of a text (as the style draws it).
+        const int margin = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+        for (int row = 0; row < l->GetItemCount(); ++row)
+            for (int c = 1; c < l->columnCount(); ++c) {
+                const QString text = l->GetItemText(row, c);
+                EXPECT_LE(fm.horizontalAdvance(text) + margin, l->columnWidth(c))
+                    << when << ": " << text.toStdString();
+            }
+    };
+    check("opened");
+    Select({0});
+    dlg_->SendNotify(CSetMaterialDlg::IDC_DATABASE, tn::ui::Notify::Clicked);
+    check("a database material taken");
 }
 
 TEST_F(SetMaterialDlgTest, ValueTextsAreNoneConvertedConstantOrVariableAndChangedRowsRed) {

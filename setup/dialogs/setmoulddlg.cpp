@@ -8,6 +8,8 @@
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
 
+#include <QWidget>
+
 namespace tn::setup {
 
 using tn::ui::Ctl;
@@ -129,6 +131,19 @@ bool CSetMouldDlg::OnInitDialog() {
     CModelessDialog::OnInitDialog();
     for (int id : kGateTextIds)
         SetDlgItemText(id, "Gate Plane");
+    // What a tick does, before it is ticked: the face becomes a gate plane without a wall.
+    static const char* const kFaceTips[6] = {"West (-x)",  "East (+x)",     "South (-y)",
+                                             "North (+y)", "Backward (-z)", "Forward (+z)"};
+    for (int f = 0; f < 6; ++f) {
+        const QString tip =
+            QString("Ticked: the %1 face is a gate plane: the mold is open there, its wall stops at the "
+                    "casting. Not ticked: the wall thickness to the right.")
+                .arg(kFaceTips[f]);
+        if (QWidget* w = GetDlgItem(kGateIds[f])) w->setToolTip(tip);
+        if (QWidget* w = GetDlgItem(kSideIds[f]))
+            w->setToolTip(QString("Wall thickness on the %1 face").arg(kFaceTips[f]));
+        if (QWidget* w = GetDlgItem(kGateTextIds[f])) w->setToolTip(tip);
+    }
     exchange(false, 0);
     if (CMeshData* md = ActiveMeshData()) {
         QWidget* box = GetDlgItem(IDC_BOX);
@@ -310,6 +325,7 @@ int CSetMouldDlg::apply() {
         return 0;
     if (!exchange(true, 2)) return 0;
     SetDrawFlags(*md, 0, 1);
+    WarnWhenDomainCuts();
     return 1;
 }
 

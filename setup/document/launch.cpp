@@ -163,6 +163,12 @@ int CTQGeomDoc::ExportAsciiPrp(const fs::path& path) {
     // carries that save's stamp, else none (and the solver will not pair it with a stamped mesh).
     const std::string stamp = model.prepData->saveStamp;
     if (m_modified) model.prepData->saveStamp.clear();
+    // A project opened, not yet saved in this run, has its mesh file beside it all the same:
+    // the text set-up names it as a save would.
+    std::error_code ec;
+    if (model.prepData->meshFileName.empty() && model.mesh && !m_path.empty() &&
+        fs::exists(GetMeshFileName(), ec))
+        model.prepData->meshFileName = GetMeshFileName().filename().string();
     const bool written = setup.writeTextSetup && setup.writeTextSetup(path, domainMin);
     model.prepData->saveStamp = stamp;
     if (!written) {

@@ -316,8 +316,12 @@ TEST(ConditionTemplate, DocumentCommandsAskConfirmAndKeepTheFolder) {
     EXPECT_TRUE(settings.getString("Settings", "ImportDir", folder));
     EXPECT_EQ(folder, gst.parent_path().string() + "/");
 
+    // The declined import refreshed nothing; the import tells the property bar to show the
+    // template's conditions (it kept showing the old ones).
+    EXPECT_EQ(doc.services->propertyBarRefreshes, 0);
     doc.services->messages.clear();
     EXPECT_EQ(doc.ImportConditionTemplate(gst, nullptr), 0);
+    EXPECT_EQ(doc.services->propertyBarRefreshes, 1);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(doc.services->messages.back(), "The simulation conditions are successfully imported.");
 }

@@ -30,7 +30,8 @@ ConditionDocument ConditionView(CTQGeomDoc& d) {
     c.setModified = [&d] { d.SetModifiedFlag(true); };
     c.setSetupComplete = [&d] { d.model.setupFlags |= SETUP_COMPLETE; };
     c.warn = [&d](const std::string& text) { d.services->MessageBox(text, DOC_MB_OK); };
-    // The property bar belongs to the frame: without one (headless) nothing is refreshed.
+    // The property bar belongs to the frame: the services refresh it (headless: nothing).
+    c.refreshPropertyBar = [&d](int32_t flags) { d.services->RefreshPropertyBar(flags); };
     return c;
 }
 

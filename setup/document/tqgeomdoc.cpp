@@ -53,6 +53,9 @@ void DocServices::RemoveRecentFile(const fs::path& path) {
 }
 
 void DocServices::RefreshAfterModelChange(int) { ++refreshCount; }
+void DocServices::RefreshPropertyBar(int32_t) {
+    ++propertyBarRefreshes;
+}
 
 int DocServices::RunWithProgress(const std::function<unsigned(IProgressDlg*)>& worker, bool shortWork) {
     ProgressRunner* self = nullptr;

@@ -75,6 +75,9 @@ public:
     // Views switch to display mode 2 (mesh) or 1 (geometry) and redraw; the property bar and
     // the open dialogs refill their lists.
     virtual void RefreshAfterModelChange(int displayMode);
+    // The property bar shows the conditions read into the model (the bits of the condition
+    // loader's refresh: 1 materials, 2 sensors, 4 gates, 8 contacts, 16 pin vents).
+    virtual void RefreshPropertyBar(int32_t flags);
     // Runs a long operation, a worker reporting to the progress it is handed, under the
     // application's progress display; 1 (IDOK) when the worker finished with success. The
     // default is the headless runner, on the calling thread when `shortWork`.
@@ -84,6 +87,7 @@ public:
     std::vector<int> scriptedAnswers;
     std::vector<std::filesystem::path> recentFiles;
     int refreshCount = 0;
+    int propertyBarRefreshes = 0;
 };
 
 // Hooks to the set-up persistence that other modules deliver. Empty hooks mean "not

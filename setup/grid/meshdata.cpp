@@ -3,6 +3,7 @@
 #include "common/io/filezif.h"
 #include "common/io/textxml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -60,11 +61,12 @@ void CMeshData::setMouldRecord(MouldRecord& rec, int mode) {
         break;
     case 2: {
         const int32_t was = moldDefined;
+        const Float3 oldMin = moldMin, oldMax = moldMax;
         previewMould = rec;
         liveMould = rec;
         computeMoldBox();
         computeAppliedMoldBox();
-        recomputeDomain(was);
+        recomputeDomain(was, oldMin, oldMax);
         moldDefined = 1;
         break;
     }
@@ -73,7 +75,7 @@ void CMeshData::setMouldRecord(MouldRecord& rec, int mode) {
     }
 }
 
-void CMeshData::recomputeDomain(int32_t wasDefined) {
+void CMeshData::recomputeDomain(int32_t wasDefined, const Float3& oldMouldMin, const Float3& oldMouldMax) {
     float mn[3] = {moldMin.x, moldMin.y, moldMin.z}, mx[3] = {moldMax.x, moldMax.y, moldMax.z};
     if (wasDefined == 0) {
         domainMin = moldMin;
@@ -87,10 +89,17 @@ void CMeshData::recomputeDomain(int32_t wasDefined) {
         previewDomainMin = moldMin;
         previewDomainMax = moldMax;
     } else {
+        // A face that lay on the old mould box follows the new one (new entities, other walls:
+        // clipping alone would keep a face of the old model and cut the new one off); a face the
+        // user cut inside the old box stays where it was, clipped into the new box.
+        const float omn[3] = {oldMouldMin.x, oldMouldMin.y, oldMouldMin.z};
+        const float omx[3] = {oldMouldMax.x, oldMouldMax.y, oldMouldMax.z};
         float dmn[3] = {domainMin.x, domainMin.y, domainMin.z}, dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
         for (int a = 0; a < 3; ++a) {
-            dmn[a] = std::max(dmn[a], mn[a]);
-            dmx[a] = std::min(dmx[a], mx[a]);
+            const float tol = 1e-4f * std::max(1.0f, std::fabs(omx[a] - omn[a]));
+            dmn[a] = dmn[a] <= omn[a] + tol ? mn[a] : std::max(dmn[a], mn[a]);
+            dmx[a] = dmx[a] >= omx[a] - tol ? mx[a] : std::min(dmx[a], mx[a]);
+            if (dmn[a] > dmx[a]) dmn[a] = mn[a], dmx[a] = mx[a]; // a cut outside the new box: the whole box
             liveDomain.plane[2 * a] = dmn[a];
             liveDomain.plane[2 * a + 1] = dmx[a];
             const float ext = mx[a] - mn[a];
@@ -106,7 +115,22 @@ void CMeshData::recomputeDomain(int32_t wasDefined) {
         previewDomainMin = domainMin;
         previewDomainMax = domainMax;
     }
+    rebuildCorners();
     previewDomain = liveDomain;
+}
+
+int CMeshData::facesCuttingModel() const {
+    if (!hasModel()) return 0;
+    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z},
+                dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
+    const float emn[3] = {modelMin.x, modelMin.y, modelMin.z}, emx[3] = {modelMax.x, modelMax.y, modelMax.z};
+    int bits = 0;
+    for (int a = 0; a < 3; ++a) {
+        const float tol = 1e-4f * std::max(1.0f, emx[a] - emn[a]);
+        if (dmn[a] > emn[a] + tol) bits |= 1 << (2 * a);
+        if (dmx[a] < emx[a] - tol) bits |= 1 << (2 * a + 1);
+    }
+    return bits;
 }
 
 void CMeshData::setDomainRecord(const DomainPlaneRecord& rec, int mode) {
@@ -227,8 +251,22 @@ void CMeshData::writeSummary(CElem* parent) const {
     const char* planeNames[6] = {"Domain West", "Domain Plane East", "Domain Plane South", "Domain Plane North",
                                  "Domain Plane Forward", "Domain Plane Backward"};
     const int planeOrder[6] = {0, 1, 2, 3, 5, 4};
+    // A face counts as a plane where the box is cut: a set plane, a gate face (the mould open
+    // at the casting) or a domain face inside the mould box.
+    const float dmn[3] = {domainMin.x, domainMin.y, domainMin.z},
+                dmx[3] = {domainMax.x, domainMax.y, domainMax.z};
+    const float mmn[3] = {moldMin.x, moldMin.y, moldMin.z}, mmx[3] = {moldMax.x, moldMax.y, moldMax.z};
+    auto cut = [&](int f) {
+        const int a = f / 2;
+        const float tol = 1e-4f * std::max(1.0f, mmx[a] - mmn[a]);
+        const bool inside = moldDefined == 1 && (f % 2 == 0 ? dmn[a] > mmn[a] + tol : dmx[a] < mmx[a] - tol);
+        return liveDomain.planeSet[f] == 1 || (liveMould.domainType != 0 && liveMould.gateFace[f] != 0) ||
+                       inside
+                   ? 1
+                   : 0;
+    };
     for (int i = 0; i < 6; ++i)
-        line(planeNames[i], flag(liveDomain.planeSet[planeOrder[i]]));
+        line(planeNames[i], flag(cut(planeOrder[i])));
     const char* coordNames[6] = {"Domain West coordinate",  "Domain East coordinate",    "Domain South coordinate",
                                  "Domain North coordinate", "Domain Forward coordinate", "Domain Backward coordinate"};
     for (int i = 0; i < 6; ++i)
@@ -241,7 +279,12 @@ void CMeshData::writeSummary(CElem* parent) const {
     for (int i = 0; i < 6; ++i)
         s->AddFloatItem(walls[i], liveMould.wallThickness[i]);
     s->AddFloatItem("Shell Thickness", liveMould.shellThickness);
-    line("Gate Installed Palne", liveMould.gateFace[0] != 0 ? "West(-x)" : "");
+    static const char* const kGateFaces[6] = {"West(-x)",  "East(+x)",     "South(-y)",
+                                              "North(+y)", "Backward(-z)", "Forward(+z)"};
+    std::string gates;
+    for (int f = 0; f < 6; ++f)
+        if (liveMould.gateFace[f] != 0) gates += (gates.empty() ? "" : ", ") + std::string(kGateFaces[f]);
+    line("Gate Installed Plane", gates);
     s->AddIntItem("Total Mesh", sizes.totalCells);
     s->AddIntItem("Number of X Axis", sizes.counts[0]);
     s->AddIntItem("Number of Y Axis", sizes.counts[1]);

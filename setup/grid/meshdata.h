@@ -87,6 +87,9 @@ public:
     // sides, else 1 (the dialog then asks before applying).
     int checkMouldRecord(const MouldRecord& rec) const;
     void rebuildCorners();
+    // The faces of the domain box that lie inside the entity box (bit f for face f, West -X
+    // .. Forward +Z): a mesh over that domain leaves out what lies beyond them.
+    int facesCuttingModel() const;
     // 1, or 0 when the stream failed.
     int save(ZIF_FILE* f) const;
     // Bytes read (508), or -1 for a short record (nothing changed then).
@@ -115,5 +118,5 @@ public:
 
 private:
     void computeBox(const MouldRecord& rec, Float3& mn, Float3& mx) const;
-    void recomputeDomain(int32_t wasDefined);
+    void recomputeDomain(int32_t wasDefined, const Float3& oldMouldMin, const Float3& oldMouldMax);
 };

@@ -88,7 +88,7 @@ TEST(MeshData, GateFaceKeepsTheEntityFace) {
     EXPECT_EQ(m.previewMould.wallThickness[0], 0.0f);
 }
 
-TEST(MeshData, FirstApplyTakesTheMouldBoxLaterAppliesClip) {
+TEST(MeshData, FirstApplyTakesTheMouldBoxLaterAppliesMoveUncutFacesAndClipCutOnes) {
     CMeshData m;
     m.setModelBox(Float3(0, 0, 0), Float3(10, 10, 10));
     MouldRecord thick = Box(10.0f);
@@ -106,22 +106,60 @@ TEST(MeshData, FirstApplyTakesTheMouldBoxLaterAppliesClip) {
     ASSERT_EQ(m.corners.size(), 8u);
     EXPECT_EQ(m.corners[6].x, 15.0f);
     EXPECT_EQ(m.corners[6].number, 6);
+    EXPECT_EQ(m.facesCuttingModel(), 0); // 15 still holds the 0..10 entities
 
     MouldRecord thin = Box(5.0f);
     EXPECT_EQ(m.checkMouldRecord(thin), 1); // the domain would shrink
     m.setMouldRecord(thin, 2);
     EXPECT_EQ(m.domainMin.x, -5.0f);
     EXPECT_EQ(m.domainMax.x, 15.0f);
+    EXPECT_EQ(m.domainMax.y, 15.0f);
     EXPECT_EQ(m.liveDomain.fraction[0], 0.0f);
     EXPECT_EQ(m.liveDomain.fraction[1], 1.0f);
     EXPECT_EQ(m.previewDomain.plane[0], -5.0f);
 
+    // A cut that is not on the mould box stays; the faces on it grow with thicker walls.
+    d = m.liveDomain;
+    d.plane[1] = 12.0f;
+    m.setDomainRecord(d, 2);
     MouldRecord thicker = Box(20.0f);
-    EXPECT_EQ(m.checkMouldRecord(thicker), 0); // encloses strictly
-    m.setMouldRecord(thicker, 2);              // clip keeps the domain
-    EXPECT_EQ(m.domainMax.x, 15.0f);
-    EXPECT_NEAR(m.liveDomain.fraction[1], 1.0f - 15.0f / 50.0f, 1e-6);
-    EXPECT_NEAR(m.liveDomain.fraction[0], 15.0f / 50.0f, 1e-6);
+    EXPECT_EQ(m.checkMouldRecord(thicker), 0); // encloses strictly: no question
+    m.setMouldRecord(thicker, 2);
+    EXPECT_EQ(m.domainMax.x, 12.0f);
+    EXPECT_EQ(m.domainMin.x, -20.0f);
+    EXPECT_EQ(m.domainMax.z, 30.0f);
+    EXPECT_NEAR(m.liveDomain.fraction[1], 1.0f - 18.0f / 50.0f, 1e-6);
+    EXPECT_EQ(m.liveDomain.fraction[0], 0.0f);
+    EXPECT_EQ(m.corners[6].z, 30.0f);
+}
+
+// The demo's entities replaced by a taller casting: "adjust the domain to the mould" took only
+// the faces that shrank, so the old top (100) cut the new riser and sprue (up to 120).
+TEST(MeshData, NewEntitiesAndYesAdjustEveryFaceOfTheDomain) {
+    CMeshData m;
+    m.setModelBox(Float3(0, 0, 0), Float3(150, 100, 100));
+    MouldRecord sand = Box(30.0f);
+    sand.gateFace[5] = 1; // open top at the casting
+    m.setMouldRecord(sand, 2);
+    EXPECT_EQ(m.domainMax.z, 100.0f);
+    m.setModelBox(Float3(10, 5, 0), Float3(110, 65, 120));
+    EXPECT_EQ(m.facesCuttingModel(), 1 << 5); // the old domain cuts the new top off
+    EXPECT_EQ(m.checkMouldRecord(sand), 1);
+    m.setMouldRecord(sand, 2);
+    EXPECT_EQ(m.domainMin.x, -20.0f);
+    EXPECT_EQ(m.domainMax.x, 140.0f);
+    EXPECT_EQ(m.domainMin.y, -25.0f);
+    EXPECT_EQ(m.domainMax.y, 95.0f);
+    EXPECT_EQ(m.domainMin.z, -30.0f);
+    EXPECT_EQ(m.domainMax.z, 120.0f);
+    EXPECT_EQ(m.facesCuttingModel(), 0);
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(m.liveDomain.fraction[f], f % 2 ? 1.0f : 0.0f) << f;
+    // A domain plane below the top cuts the entities on that face only.
+    DomainPlaneRecord d = m.liveDomain;
+    d.plane[5] = 90.0f;
+    m.setDomainRecord(d, 2);
+    EXPECT_EQ(m.facesCuttingModel(), 1 << 5);
 }
 
 TEST(MeshData, RecordOf508BytesRoundTripsUnchanged) {
@@ -172,12 +210,34 @@ TEST(MeshData, SummaryUsesTheKnownLabels) {
     m.writeSummary(&root);
     std::string text;
     CTextXML::WriteText(&root, 0, text);
-    const char* expected[] = {"Mold Defined : FALSE",       "Domain Plane Forward : TRUE",
-                              "Domain Plane Backward : FALSE", "Domain Forward coordinate : 9",
-                              "Domain Backward coordinate : -2", "Gate Installed Palne : West(-x)",
-                              "Mould Type : Box",            "Domain Type : Casting Only",
+    const char* expected[] = {"Mold Defined : FALSE",
+                              "Domain Plane Forward : TRUE",
+                              "Domain Plane Backward : FALSE",
+                              "Domain Forward coordinate : 9",
+                              "Domain Backward coordinate : -2",
+                              "Gate Installed Plane : West(-x)",
+                              "Mould Type : Box",
+                              "Domain Type : Casting Only",
                               "Entity Min : 0, 0, 0"};
     for (const char* e : expected)
         EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
     EXPECT_LT(text.find("Domain Plane Forward"), text.find("Domain Plane Backward"));
+}
+
+// A sand box open at the top of the casting: the summary left the gate plane empty (only West
+// was looked at) and said the top was no plane.
+TEST(MeshData, SummaryNamesEveryGateFaceAndTheCutTop) {
+    CMeshData m;
+    m.setModelBox(Float3(0, 0, 0), Float3(10, 10, 10));
+    MouldRecord r = Box(5.0f);
+    r.domainType = 1;
+    r.gateFace[5] = 1;
+    m.setMouldRecord(r, 2);
+    CElem root("Root");
+    m.writeSummary(&root);
+    std::string text;
+    CTextXML::WriteText(&root, 0, text);
+    for (const char* e : {"Gate Installed Plane : Forward(+z)", "Domain Plane Forward : TRUE",
+                          "Domain Plane Backward : FALSE", "Domain West : FALSE"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
 }

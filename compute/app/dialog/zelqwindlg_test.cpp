@@ -14,9 +14,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,40 @@ TEST_F(SolverDialog, StateTableThroughARunOpenedInTheDialog) {
     EXPECT_EQ(dlg.Core().result, tn::ui::IDCANCEL);
     EXPECT_EQ(JoinSolverThread(), 8);
     EXPECT_EQ(scripted::RestartWrites.load(), 0);
+}
+
+// "Convergent Iteration :" and its neighbours were cut at their right ends.
+TEST_F(SolverDialog, EveryLabelShowsItsWholeText) {
+    CZelqwinDlg dlg("", nullptr);
+    dlg.Create();
+    int labels = 0;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) {
+        const QString text = l->text();
+        if (text.isEmpty() || text.contains('\n') || l->wordWrap()) continue;
+        ++labels;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(text), l->width()) << text.toStdString();
+    }
+    EXPECT_GT(labels, 20);
+}
+
+// The wheel stops with the run: it kept turning after the end.
+TEST_F(SolverDialog, TheWheelStopsOnceTheRunCompleted) {
+    tn::ui::MessageRecorder recorder;
+    tn::ui::ScopedMessageService scoped(&recorder);
+    CZelqwinDlg dlg("", nullptr);
+    dlg.Create();
+    dlg.Core().OpenProject((dir / "demo.prpx").string());
+    ASSERT_TRUE(
+        WaitFor([&] { return RunState.load() == RUNMODE_PAUSE && CurrentAction.load() == SA_NOTHING; }));
+    QTest::mouseClick(dlg.GetDlgItemAs<QPushButton>(IDC_START), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return dlg.AnimationPlaying(); }));
+    dlg.Core().completed = 1; // as the end of the run sets it, before the run words settle
+    ASSERT_TRUE(WaitFor([&] { return !dlg.AnimationPlaying(); }));
+    dlg.Core().completed = 0;
+    recorder.Script({tn::ui::IDYES, tn::ui::IDNO});
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    ASSERT_TRUE(WaitFor([&] { return dlg.Core().ended; }));
+    JoinSolverThread();
 }
 
 TEST_F(SolverDialog, ShowProgressFormats) {

@@ -135,6 +135,8 @@ void CarryInto(const FieldList& list, int32_t count, bool parallel) {
 
 // Heat content and solid fraction of the carried heat block.
 void HeatFollowUps(int32_t count) {
+    // A filling-only run carries the temperature (for the air entrapment) with no heat fields.
+    if (HeatCapacity == nullptr) return;
     const float hl = FlowFilling.LiquidHeatContent, hs = FlowFilling.SolidHeatContent;
     for (int32_t e = 1; e <= count; ++e) {
         const int32_t n = gScratch.node[e], c = GridToCell[n];

@@ -198,6 +198,9 @@ def read_results(folder):
 class RunLoops(unittest.TestCase):
     CASES = [
         ("filling_only", ["--run-mode", "1"]),
+        # Filling only with the secondary modules: the air entrapment carries the temperature
+        # into newly wet cells of a run that has no heat fields.
+        ("filling_only_modules", ["--run-mode", "1", "--modules"]),
         ("filling_heat", ["--run-mode", "2"]),
         ("transient", ["--run-mode", "3"]),
         ("solidification", ["--run-mode", "4"]),

@@ -27,21 +27,37 @@ inline bool CanActAsOtherUser() {
     return ::geteuid() == 0;
 }
 
-// Runs `action` in a child process as kOtherUid (no supplementary groups); true when the child
-// became that user and `action` returned true.
-inline bool AsOtherUser(const std::function<bool()>& action) {
+// A uid with no entry in the user database, for the victim of a two-user test (who must never
+// be root: root's files and links pass every owner check).
+inline uid_t VictimUid() {
+    static const uid_t uid = [] {
+        uid_t u = 54320;
+        while (::getpwuid(u))
+            ++u;
+        return u;
+    }();
+    return uid;
+}
+
+// Runs `action` in a child process as `uid` (group the same number, no supplementary groups);
+// true when the child became that user and `action` returned true.
+inline bool AsUser(uid_t uid, const std::function<bool()>& action) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(kOtherUid, kOtherUid, kOtherUid) == 0 &&
-                             ::setresuid(kOtherUid, kOtherUid, kOtherUid) == 0;
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+                             ::setresuid(uid, uid, uid) == 0;
         ::_exit(dropped && action() ? 0 : 1);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same as kOtherUid.
+inline bool AsOtherUser(const std::function<bool()>& action) {
+    return AsUser(kOtherUid, action);
 }
 
 // Starts `program` with `args` and no environment but `env`, as a uid that has no entry in the

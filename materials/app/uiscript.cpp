@@ -1,5 +1,6 @@
 #include "materials/app/uiscript.h"
 
+#include "platform/ui/imagefile.h"
 #include "materials/app/captionbar.h"
 #include "materials/app/childframe.h"
 #include "materials/app/graphdlg.h"
@@ -188,7 +189,7 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     if (command == "waitmodal") return modal && modal->windowTitle().toStdString() == rest;
     QWidget* top = dlg ? static_cast<QWidget*>(dlg) : modal ? modal : tn::ui::MainWindow();
     if (command == "grab") {
-        if (top) top->grab().save(QString::fromStdString(rest), "PNG");
+        if (top) tn::ui::SaveImageFile(top->grab(), rest, "PNG");
         return true;
     }
     if (command == "label" && modal) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -288,6 +289,32 @@ bool MakeFolders(const std::filesystem::path& folder, FileAccess access, std::st
     return true;
 }
 
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access, std::string* why) {
+    const std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
+        return {};
+    }
+    const int folder = OpenSaveFolder(file.parent_path(), access, why);
+    if (folder < 0) return {};
+    struct stat st {};
+    const bool link = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    char real[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t n = link ? -1 : ::readlink(self.c_str(), real, sizeof real - 1);
+    const int err = errno;
+    ::close(folder);
+    if (link) {
+        Fail(why, "\"" + file.string() + "\" is a symbolic link", ELOOP);
+        return {};
+    }
+    if (n <= 0) {
+        Fail(why, "\"" + file.string() + "\": " + std::strerror(err), err);
+        return {};
+    }
+    return std::filesystem::path(std::string(real, static_cast<std::size_t>(n))) / name;
+}
+
 int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access, std::string* why) {
     const std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..") return Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
@@ -538,6 +565,70 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
         return false;
     }
     return file.commit(error);
+}
+
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner, std::vector<uint8_t>& out,
+                     std::string* why) {
+    const std::string text = relative.string();
+    std::deque<std::string> parts;
+    PushComponents(parts, text);
+    const bool climbs = std::find(parts.begin(), parts.end(), "..") != parts.end();
+    if (parts.empty() || text[0] == '/' || climbs) {
+        Fail(why, "lies outside its folder", EXDEV);
+        return false;
+    }
+    int fd = -1;
+    bool tried = false;
+#ifdef SYS_openat2
+    {
+        open_how how{};
+        how.flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        fd = static_cast<int>(::syscall(SYS_openat2, folder, text.c_str(), &how, sizeof how));
+        tried = fd >= 0 || (errno != ENOSYS && errno != EPERM);
+    }
+#endif
+    if (!tried) {
+        int dir = folder;
+        fd = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const bool last = i + 1 == parts.size();
+            const int next = last ? ::openat(dir, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                                  : StepInto(dir, parts[i].c_str());
+            const int err = errno;
+            if (dir != folder) ::close(dir);
+            errno = err;
+            if (next < 0) break;
+            if (last) fd = next;
+            else dir = next;
+        }
+    }
+    if (fd < 0) {
+        const int err = errno;
+        Fail(why, err == ELOOP || err == ENOTDIR || err == EXDEV ? "is a symbolic link" : std::strerror(err), err);
+        return false;
+    }
+    struct stat st {};
+    std::string refusal;
+    if (::fstat(fd, &st) != 0) refusal = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) refusal = "is no regular file";
+    else if (st.st_uid != ::geteuid() && st.st_uid != owner) refusal = "belongs to user " + std::to_string(st.st_uid);
+    std::vector<uint8_t> data;
+    while (refusal.empty()) {
+        uint8_t chunk[65536];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) refusal = std::strerror(errno);
+        else data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!refusal.empty()) {
+        Fail(why, refusal, EACCES);
+        return false;
+    }
+    out = std::move(data);
+    return true;
 }
 
 bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,

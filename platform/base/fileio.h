@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace tn {
@@ -73,6 +74,13 @@ bool MakeFolders(const std::filesystem::path& folder, FileAccess access = FileAc
 // get 0666 (Shared) or 0600 (Private) less the umask. -1 with errno and `why` on failure.
 int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access = FileAccess::Shared,
                  std::string* why = nullptr);
+
+// For a library that opens a file by its name itself (SQLite): `file` with its folder walked as
+// OpenSaveFolder does and spelled as that folder's real path, so no link is left on it (open it
+// so that a link swapped in since is refused, SQLITE_OPEN_NOFOLLOW). A link at the file itself
+// is refused. Empty, with the reason in `why`, on failure.
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access = FileAccess::Shared,
+                                      std::string* why = nullptr);
 
 // Saves a file so that the target is either the old file or the complete new one.
 //   States: Idle -open-> Writing -commit-> Committed
@@ -133,6 +141,15 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, bool (*owned)(
                              void* context = nullptr);
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
+
+// Reads a file named by a file from someone else (a state's picture) as it was checked: `relative`
+// is opened once, beneath the folder `folder` (a descriptor), with no ".." and no symbolic link
+// anywhere on it (openat2 RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS, else one O_NOFOLLOW step at a
+// time); it must be a regular file owned by the user or by `owner`, and it is read from that
+// descriptor. False with the reason ("is a symbolic link", "belongs to user 65534") in `why`;
+// errno is ENOENT when the file does not exist.
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner, std::vector<uint8_t>& out,
+                     std::string* why = nullptr);
 
 // fopen(3) (modes r, w, a, optionally + b x) for files written in place (logs, result
 // frames): when the mode writes, the file is opened through OpenForWrite (a link at the file

@@ -78,9 +78,7 @@ std::string GetAppDataFolder() {
     const std::string home = ConfigHome();
     if (home.empty()) return {};
     const std::string folder = home + "/TarnovalisTnqueue/";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return fs::is_directory(folder, ec) ? folder : std::string();
+    return tn::MakeFolders(folder) ? folder : std::string();
 }
 
 std::string LoadLastDocPath() {
@@ -157,8 +155,7 @@ std::string RecoveryShortcutText(const std::string& program) {
 bool CreateRecoveryShortcut(const std::string& program) {
     const std::string target = RecoveryShortcutPath();
     if (target.empty() || program.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    tn::MakeFolders(fs::path(target).parent_path());
     const std::string text = RecoveryShortcutText(program);
     return WriteFileAtomic(target, text.data(), text.size());
 }

@@ -16,6 +16,7 @@
 #include "setup/document/tqgeomdoc.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
+#include "platform/base/fileio.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,8 +34,7 @@ int Usage() {
 }
 
 bool Save(CTQGeomDoc& doc, const char* out) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
+    tn::MakeFolders(std::filesystem::path(out).parent_path());
     return doc.SaveProject(out);
 }
 

@@ -26,6 +26,7 @@
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
+#include "platform/base/fileio.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ template <class T> std::vector<T> Load(const char* path, std::size_t n) {
 }
 
 template <class T> void Save(const char* path, const std::vector<T>& v) {
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = tn::OpenInPlace(path, "wb");
     if (f == nullptr || std::fwrite(v.data(), sizeof(T), v.size(), f) != v.size()) std::exit(2);
     std::fclose(f);
 }

@@ -1,5 +1,6 @@
 #include "view/app/sensordlg.h"
 
+#include "platform/ui/imagefile.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/listctrl.h"
@@ -526,7 +527,7 @@ void CSensorDlg::OnGraphCommand(int id) {
         AddReportResult(GetDlgItemAs<QComboBox>(IDC_VALUE_TYPE)->currentText().toStdString(), 0, 0, 0, 2,
                         nullptr, image);
         const QImage shot = CaptureGraph();
-        if (!shot.isNull() && !image.empty()) shot.save(QString::fromStdString(image), "JPG");
+        if (!shot.isNull() && !image.empty()) tn::ui::SaveImageFile(shot, image, "JPG");
         QApplication::restoreOverrideCursor();
         break;
     }

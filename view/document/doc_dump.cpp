@@ -19,6 +19,7 @@
 #include "view/document/savedresult.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
+#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <string>
@@ -40,7 +41,7 @@ template <class T> std::string List(const std::vector<T>& v) {
 }
 
 bool WriteArray(const std::string& path, GridArray a, int nx, int ny, int nz) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = tn::OpenInPlace(path, "wb");
     if (!f) return false;
     std::vector<float> out(size_t(nx) * size_t(ny) * size_t(nz), 0.0f);
     if (a)

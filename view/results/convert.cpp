@@ -110,7 +110,7 @@ void ReportProgress(int64_t done, int64_t total) {
 bool CopyBytes(const std::string& source, const std::string& temp, std::string& error) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), &std::fclose);
     if (!in) return error = Errno("cannot open"), false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(temp.c_str(), "wb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(tn::OpenInPlace(temp, "wb"), &std::fclose);
     if (!out) return error = Errno("cannot write the temporary file"), false;
     std::error_code ec;
     const int64_t total = int64_t(fs::file_size(source, ec));
@@ -402,9 +402,9 @@ std::string CopyResultSet(const std::string& projectPath, const std::string& tar
         if (!e.is_regular_file() || file.size() < name.size() ||
             !tn::EqualsNoCase(file.substr(0, name.size()), name))
             continue;
-        if (!fs::copy_file(e.path(), part / file, ec)) {
+        if (std::string why; !tn::CopyFileAtomic(e.path(), part / file, &why)) {
             fs::remove_all(part, ec);
-            return fail(e.path().string() + ": cannot copy: " + ec.message());
+            return fail(e.path().string() + ": cannot copy: " + why);
         }
     }
     if (ec) {

@@ -132,17 +132,7 @@ int CopyResultFilePacked(const std::string& source, const std::string& destinati
     if (ZifIsCompressed(in)) {
         // Already a container: its bytes are the copy.
         ZifClose(in);
-        const fs::path temp = destination + ".part";
-        std::error_code ec;
-        if (!fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec)) {
-            fs::remove(temp, ec);
-            return -1;
-        }
-        fs::rename(temp, destination, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return -1;
-        }
+        if (!tn::CopyFileAtomic(source, destination)) return -1;
         return 1;
     }
     ZIF_FILE* out = ZifOpenReplace(destination, 1, 0);
@@ -274,8 +264,7 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
     auto plainCopy = [&](const std::string& from, const char* extension) {
         if (!Exists(from)) return true;
         const std::string path = MakeStagingPath(folder, extension);
-        std::error_code ec;
-        if (!fs::copy_file(from, path, fs::copy_options::overwrite_existing, ec)) return false;
+        if (!tn::CopyFileAtomic(from, path)) return false;
         list.push_back(path);
         return true;
     };

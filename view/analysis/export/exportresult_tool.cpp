@@ -10,6 +10,7 @@
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
+#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,9 +46,7 @@ int main(int argc, char** argv) {
         source.eventDataLoaded = !events.empty();
     }
     auto text = [](const std::string& path, const std::string& content) {
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return bool(out);
+        return tn::WriteFileAtomic(path, content.data(), content.size());
     };
     source.writeSnapshot = [&](const std::string& p) { return text(p, "\xff\xd8\xff\xd9"); };
     source.writeState = [&](const std::string& p) { return text(p, "<Tarnovalis/>\n"); };

@@ -1378,6 +1378,7 @@ int main(int argc, char** argv) {
                      out.c_str());
         return 1;
     }
+    std::error_code ec;
     std::string why;
     if (!tn::MakeFolders(out, tn::FileAccess::Shared, &why)) {
         std::fprintf(stderr, "makedemo: %s\n", why.c_str());

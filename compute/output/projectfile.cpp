@@ -94,7 +94,8 @@ bool CommitResultProject(std::string* error) {
     }
     // Renamed within the folder walked once, never through a link on its path.
     const int folder = OpenSaveFolder(s.target.parent_path(), FileAccess::Shared);
-    const bool ok = folder >= 0 && RenameAt(folder, s.temp.filename().c_str(), folder, s.target.filename().c_str()) == 0;
+    const bool ok =
+        folder >= 0 && RenameAt(folder, s.temp.filename().c_str(), folder, s.target.filename().c_str()) == 0;
     if (folder >= 0) ::close(folder);
     if (!ok) {
         if (error) *error = s.target.string() + ": the result project cannot be put in place: " + std::strerror(errno);

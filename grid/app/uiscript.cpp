@@ -1,6 +1,5 @@
 #include "grid/app/uiscript.h"
 
-#include "platform/ui/imagefile.h"
 #include "common/controls/spinctrl.h"
 #include "grid/app/entitybar.h"
 #include "grid/app/global.h"
@@ -9,6 +8,7 @@
 #include "grid/app/meview.h"
 #include "grid/app/resource.h"
 #include "grid/core/sectionscene.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/printpreview.h"
 #include "platform/ui/propgrid.h"
 
@@ -157,8 +157,7 @@ bool GridScript::RunView(std::istringstream& args) {
         std::getline(args >> std::ws, file);
         const QMimeData* mime = QApplication::clipboard()->mimeData();
         const QByteArray bmp = mime ? mime->data("image/bmp") : QByteArray();
-        if (bmp.isEmpty() || !tn::ui::SaveBytesFile(bmp, file))
-            Log("clipboard empty");
+        if (bmp.isEmpty() || !tn::ui::SaveBytesFile(bmp, file)) Log("clipboard empty");
     } else if (what == "cellat" && cell(h, v)) {
         const QPoint at = view->CellCentre(h, v);
         Log("cellat " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(at.x()) + " " +

@@ -1,6 +1,5 @@
 #include "materials/app/uiscript.h"
 
-#include "platform/ui/imagefile.h"
 #include "materials/app/captionbar.h"
 #include "materials/app/childframe.h"
 #include "materials/app/graphdlg.h"
@@ -11,6 +10,7 @@
 #include "materials/core/clipblock.h"
 #include "materials/core/session.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/windowscript.h"
 

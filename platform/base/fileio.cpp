@@ -151,7 +151,6 @@ LinkPolicy SaveLinkPolicy() {
     return static_cast<LinkPolicy>(p);
 }
 
-
 namespace {
 
 bool TrustedOwner(uid_t uid) {
@@ -161,7 +160,8 @@ bool TrustedOwner(uid_t uid) {
 // Nobody but the user and root can change what the folder `st` holds: it is theirs and no one
 // else may write it, or it is sticky (others cannot rename or remove what is not theirs).
 bool OnlyOursToChange(const struct stat& st) {
-    return TrustedOwner(st.st_uid) && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+    return TrustedOwner(st.st_uid) &&
+           ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
 }
 
 // One step down from `dir` to the folder `name`, never through a link. openat2 where the kernel
@@ -259,14 +259,15 @@ int OpenSaveFolder(const std::filesystem::path& folder, FileAccess access, std::
             }
             continue;
         }
-        const int next =
-            name == ".." ? ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC) : StepInto(dir, name.c_str());
+        const int next = name == ".." ? ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                      : StepInto(dir, name.c_str());
         const int err = errno;
         ::close(dir);
         if (next < 0) {
             // A name that became a link since it was looked at is refused like one.
-            return Fail(why, "\"" + at + "\": " + std::strerror(err == ENOTDIR && S_ISLNK(st.st_mode) ? ELOOP : err),
-                        err);
+            return Fail(
+                why, "\"" + at + "\": " + std::strerror(err == ENOTDIR && S_ISLNK(st.st_mode) ? ELOOP : err),
+                err);
         }
         dir = next;
         walked = at;
@@ -289,7 +290,8 @@ bool MakeFolders(const std::filesystem::path& folder, FileAccess access, std::st
     return true;
 }
 
-std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access, std::string* why) {
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access,
+                                      std::string* why) {
     const std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..") {
         Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
@@ -317,7 +319,8 @@ std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAcc
 
 int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access, std::string* why) {
     const std::string name = file.filename().string();
-    if (name.empty() || name == "." || name == "..") return Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
+    if (name.empty() || name == "." || name == "..")
+        return Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
     const int folder = OpenSaveFolder(file.parent_path(), access, why);
     if (folder < 0) return -1;
     const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC,
@@ -375,8 +378,8 @@ bool AtomicFile::open(std::string* error) {
         std::snprintf(suffix, sizeof suffix, ".tmp%06llx", static_cast<unsigned long long>(rng() & 0xFFFFFF));
         const std::string tempName = name + suffix;
         const bool priv = access_ == FileAccess::Private;
-        const int fd = ::openat(folder_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                priv ? 0600 : 0666);
+        const int fd = ::openat(folder_, tempName.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, priv ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             const int err = errno;
@@ -567,8 +570,8 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
     return file.commit(error);
 }
 
-bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner, std::vector<uint8_t>& out,
-                     std::string* why) {
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner,
+                     std::vector<uint8_t>& out, std::string* why) {
     const std::string text = relative.string();
     std::deque<std::string> parts;
     PushComponents(parts, text);
@@ -593,34 +596,43 @@ bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t ow
         fd = -1;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const bool last = i + 1 == parts.size();
-            const int next = last ? ::openat(dir, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                                  : StepInto(dir, parts[i].c_str());
+            const int next =
+                last ? ::openat(dir, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                     : StepInto(dir, parts[i].c_str());
             const int err = errno;
             if (dir != folder) ::close(dir);
             errno = err;
             if (next < 0) break;
-            if (last) fd = next;
-            else dir = next;
+            if (last)
+                fd = next;
+            else
+                dir = next;
         }
     }
     if (fd < 0) {
         const int err = errno;
-        Fail(why, err == ELOOP || err == ENOTDIR || err == EXDEV ? "is a symbolic link" : std::strerror(err), err);
+        Fail(why, err == ELOOP || err == ENOTDIR || err == EXDEV ? "is a symbolic link" : std::strerror(err),
+             err);
         return false;
     }
     struct stat st {};
     std::string refusal;
-    if (::fstat(fd, &st) != 0) refusal = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode)) refusal = "is no regular file";
-    else if (st.st_uid != ::geteuid() && st.st_uid != owner) refusal = "belongs to user " + std::to_string(st.st_uid);
+    if (::fstat(fd, &st) != 0)
+        refusal = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refusal = "is no regular file";
+    else if (st.st_uid != ::geteuid() && st.st_uid != owner)
+        refusal = "belongs to user " + std::to_string(st.st_uid);
     std::vector<uint8_t> data;
     while (refusal.empty()) {
         uint8_t chunk[65536];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n == 0) break;
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) refusal = std::strerror(errno);
-        else data.insert(data.end(), chunk, chunk + n);
+        if (n < 0)
+            refusal = std::strerror(errno);
+        else
+            data.insert(data.end(), chunk, chunk + n);
     }
     ::close(fd);
     if (!refusal.empty()) {
@@ -651,7 +663,8 @@ bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
     const bool readFailed = std::ferror(in) != 0;
     std::fclose(in);
     if (readFailed || !ok) {
-        SetError(error, readFailed ? "Cannot read" : "Cannot write", readFailed ? from : to, errno ? errno : EIO);
+        SetError(error, readFailed ? "Cannot read" : "Cannot write", readFailed ? from : to,
+                 errno ? errno : EIO);
         return false;
     }
     return out.commit(error);

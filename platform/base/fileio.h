@@ -79,8 +79,8 @@ int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access
 // OpenSaveFolder does and spelled as that folder's real path, so no link is left on it (open it
 // so that a link swapped in since is refused, SQLITE_OPEN_NOFOLLOW). A link at the file itself
 // is refused. Empty, with the reason in `why`, on failure.
-std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access = FileAccess::Shared,
-                                      std::string* why = nullptr);
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file,
+                                      FileAccess access = FileAccess::Shared, std::string* why = nullptr);
 
 // Saves a file so that the target is either the old file or the complete new one.
 //   States: Idle -open-> Writing -commit-> Committed
@@ -120,8 +120,8 @@ private:
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
                      std::string* error = nullptr, FileAccess access = FileAccess::Shared);
 // Copies `from` (read as it is) to `to` through AtomicFile; false with a message.
-bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error = nullptr,
-                    FileAccess access = FileAccess::Shared);
+bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
+                    std::string* error = nullptr, FileAccess access = FileAccess::Shared);
 
 // Whether `name` is a temporary of a save of `target` (both file names): "<target>.tmpXXXXXX"
 // (six hex digits, AtomicFile's naming), or a temporary of one of those, to any depth
@@ -148,14 +148,15 @@ bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out,
 // time); it must be a regular file owned by the user or by `owner`, and it is read from that
 // descriptor. False with the reason ("is a symbolic link", "belongs to user 65534") in `why`;
 // errno is ENOENT when the file does not exist.
-bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner, std::vector<uint8_t>& out,
-                     std::string* why = nullptr);
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner,
+                     std::vector<uint8_t>& out, std::string* why = nullptr);
 
 // fopen(3) (modes r, w, a, optionally + b x) for files written in place (logs, result
 // frames): when the mode writes, the file is opened through OpenForWrite (a link at the file
 // fails with ELOOP, one on its folders as OpenSaveFolder says); a plain read follows links as
 // fopen does.
-std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode, FileAccess access = FileAccess::Shared);
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode,
+                       FileAccess access = FileAccess::Shared);
 
 // A folder of its own under the temporary folder ($TMPDIR, else /tmp): made by mkdtemp (mode
 // 0700, a name nobody can guess) and removed with everything in it. Scratch files go there,

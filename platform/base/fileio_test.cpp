@@ -225,7 +225,8 @@ TEST_F(FileIo, LinkedFolderOnThePathIsNeverFollowedForAnotherUser) {
     if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim and as nobody";
     const uid_t victim = tn::test::VictimUid();
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    const fs::path home = dir_ / "home", secret = home / "private", team = dir_ / "team", res = team / "demo_Res";
+    const fs::path home = dir_ / "home", secret = home / "private", team = dir_ / "team",
+                   res = team / "demo_Res";
     for (const fs::path& d : {home, secret, team, res, res / "report"}) {
         fs::create_directory(d);
         ASSERT_EQ(::chown(d.c_str(), victim, victim), 0);

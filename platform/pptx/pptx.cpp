@@ -735,7 +735,8 @@ int Presentation::addPicture(int slide, const std::filesystem::path& file, const
 int Presentation::addMovie(int slide, const std::filesystem::path& movie, const std::filesystem::path& poster,
                            const Box& box) {
     std::vector<uint8_t> movieBytes, posterBytes;
-    if (movie.empty() || !ReadFileBytes(poster, posterBytes, nullptr) || !ReadFileBytes(movie, movieBytes, nullptr))
+    if (movie.empty() || !ReadFileBytes(poster, posterBytes, nullptr) ||
+        !ReadFileBytes(movie, movieBytes, nullptr))
         return 0;
     return addMedia(slide, posterBytes, &movieBytes, box);
 }
@@ -744,8 +745,8 @@ int Presentation::addPictureBytes(int slide, const std::vector<uint8_t>& picture
     return addMedia(slide, picture, nullptr, box);
 }
 
-int Presentation::addMovieBytes(int slide, const std::vector<uint8_t>& movie, const std::vector<uint8_t>& poster,
-                                const Box& box) {
+int Presentation::addMovieBytes(int slide, const std::vector<uint8_t>& movie,
+                                const std::vector<uint8_t>& poster, const Box& box) {
     return addMedia(slide, poster, &movie, box);
 }
 
@@ -981,7 +982,8 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
     std::string packed;
     zip_stat_t st;
     zip_stat_init(&st);
-    bool read = zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(archive) == 0;
+    bool read =
+        zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(archive) == 0;
     if (read) {
         packed.resize(static_cast<size_t>(st.size));
         read = zip_source_read(archive, packed.data(), st.size) == static_cast<zip_int64_t>(st.size);

@@ -406,7 +406,8 @@ TEST(Pptx, SavedModeFollowsTheUmaskNeverALink) {
         ok = ok && ::chmod((team / "other.pptx").c_str(), 0640) == 0 && p.save(team / "other.pptx") &&
              mode(team / "other.pptx") == 0640;
         std::string error;
-        return ok && !p.save(team / "shared.pptx", &error) && error.find("symbolic link") != std::string::npos;
+        return ok && !p.save(team / "shared.pptx", &error) &&
+               error.find("symbolic link") != std::string::npos;
     }));
     std::ifstream in(bait);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bait");

@@ -1,8 +1,8 @@
 #include "platform/ui/printpreview.h"
 
+#include "platform/base/fileio.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdiframe.h"
-#include "platform/base/fileio.h"
 
 #include <QAction>
 #include <QKeyEvent>

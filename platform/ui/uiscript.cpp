@@ -1,9 +1,9 @@
 #include "platform/ui/uiscript.h"
 
 #include "platform/base/fileio.h"
-#include "platform/ui/imagefile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -36,8 +36,7 @@ UiScriptBase::UiScriptBase() {
     std::ifstream in(script);
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') lines_.push_back(line);
-    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log)
-        log_.reset(tn::OpenInPlace(log, "a"));
+    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log) log_.reset(tn::OpenInPlace(log, "a"));
     active_ = true;
 }
 
@@ -70,8 +69,7 @@ void UiScriptBase::Log(const std::string& line) {
     if (log_) {
         std::fprintf(log_.get(), "%s\n", line.c_str());
         std::fflush(log_.get());
-    }
-    else
+    } else
         std::cout << line << std::endl;
 }
 

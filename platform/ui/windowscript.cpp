@@ -1,7 +1,7 @@
 #include "platform/ui/windowscript.h"
 
-#include "platform/ui/imagefile.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/modeless.h"

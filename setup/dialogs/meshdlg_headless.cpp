@@ -11,12 +11,12 @@
 //       prints the project's uniform-mesh record
 // Exit status 0 when done, 1 on bad arguments or a project that cannot be read or written,
 // 2 when the generation failed.
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "setup/dialogs/setschemedlg.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
-#include "platform/base/fileio.h"
 
 #include <algorithm>
 #include <cstdio>

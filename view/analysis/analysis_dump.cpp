@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/analysis/criteria/processaction.h"
@@ -26,7 +27,6 @@
 #include "view/results/postservices.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
-#include "platform/base/fileio.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "view/app/exportresultcmd.h"
 
-#include "platform/ui/imagefile.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/export/exportresult.h"
 #include "view/app/postdoc.h"

@@ -1,5 +1,6 @@
 #include "view/app/reportdlg.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/pathhelp.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
@@ -12,7 +13,6 @@
 #include "view/document/state.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
-#include "platform/base/fileio.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -26,8 +26,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #include "view/app/sensordlg.h"
 
-#include "platform/ui/imagefile.h"
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "view/app/plotutil.h"

@@ -1,7 +1,7 @@
 #include "view/app/statecmds.h"
 
-#include "platform/ui/imagefile.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/app/mainframe.h"

@@ -13,13 +13,13 @@
 //   tn_view_doc_dump --frx-read <path> <mode> <nx> <ny> <nz>
 //       loads into a record of that grid (mode 1 takes the file's); prints its header and
 //       array sums as JSON; exit 1 when the load is refused.
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "view/document/anicon.h"
 #include "view/document/postdoccore.h"
 #include "view/document/savedresult.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
-#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <string>

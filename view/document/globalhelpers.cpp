@@ -1,9 +1,9 @@
 #include "view/document/globalhelpers.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/settings.h"
 #include "platform/base/usermsg.h"
-#include "platform/base/fileio.h"
 
 #include <cmath>
 #include <cstdlib>

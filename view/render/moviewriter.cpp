@@ -296,8 +296,8 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
 
     constexpr int kIoBuffer = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
-    enc_->fmt->pb = buffer ? avio_alloc_context(buffer, kIoBuffer, 1, enc_->out->file(), nullptr, &WritePacket,
-                                                &SeekPacket)
+    enc_->fmt->pb = buffer ? avio_alloc_context(buffer, kIoBuffer, 1, enc_->out->file(), nullptr,
+                                                &WritePacket, &SeekPacket)
                            : nullptr;
     if (!enc_->fmt->pb) {
         av_free(buffer);

@@ -6,11 +6,11 @@
 // Prints the export's status and error.
 #include "view/analysis/export/exportresult.h"
 
+#include "platform/base/fileio.h"
 #include "view/results/eventfile.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
 #include "view/results/resulttypes.h"
-#include "platform/base/fileio.h"
 
 #include <cstdio>
 #include <cstdlib>

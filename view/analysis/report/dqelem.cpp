@@ -90,8 +90,10 @@ std::filesystem::path Beneath(const std::filesystem::path& file, const std::file
 
 int CDQElemMedia::WriteToSlide(SlideShapes& shapes, int placeholder) {
     if (m_path.empty()) return 0;
-    const std::filesystem::path folderPath = m_folder.empty() ? std::filesystem::path(m_path).parent_path() : m_folder;
-    const int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::filesystem::path folderPath =
+        m_folder.empty() ? std::filesystem::path(m_path).parent_path() : m_folder;
+    const int folder =
+        ::open(folderPath.empty() ? "." : folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return 0;
     const uid_t owner = static_cast<uid_t>(m_owner);
     auto read = [&](const std::filesystem::path& file, std::vector<uint8_t>& out) {

@@ -83,7 +83,7 @@ public:
     std::filesystem::path m_poster;
     std::filesystem::path m_snapshot;
     std::filesystem::path m_folder;
-    uint32_t m_owner = 0xFFFFFFFFu; // no one besides the user
+    uint32_t m_owner = 0xFFFFFFFFu;                // no one besides the user
     int32_t m_aspectWidth = 0, m_aspectHeight = 0; // only the ratio height / width is used
     int32_t m_isMovie = 0;                         // 1 = movie, any other value = picture
 };

@@ -118,17 +118,21 @@ int WriteReportSlide(tn::pptx::Presentation& presentation, const CLayoutPage& pa
              WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why);
         break;
     case 4:
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
              WriteTitle(page, page.m_subTitle1, shapes, 2) && WriteInfoBlock(page, shapes, 3);
         break;
     case 5:
         // The mirror of "L-Aligned": the first sub title goes with the medium.
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, page.m_page1.m_text, media1, shapes, 3, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 3, &why) &&
              WriteTitle(page, page.m_subTitle1, shapes, 3) && WriteInfoBlock(page, shapes, 2);
         break;
     case 6:
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
-             WriteTitle(page, page.m_subTitle1, shapes, 2) && WriteMedia(second, page.m_page2.m_text, media2, shapes, 3, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
+             WriteTitle(page, page.m_subTitle1, shapes, 2) &&
+             WriteMedia(second, page.m_page2.m_text, media2, shapes, 3, &why) &&
              WriteTitle(page, page.m_subTitle2, shapes, 3);
         break;
     }

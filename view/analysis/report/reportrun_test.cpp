@@ -16,9 +16,9 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -156,7 +156,8 @@ namespace {
 
 bool Holds(const fs::path& file, const std::vector<uint8_t>& part) {
     std::vector<uint8_t> bytes;
-    return tn::ReadFileBytes(file, bytes) && std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+    return tn::ReadFileBytes(file, bytes) &&
+           std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
 }
 
 } // namespace

@@ -33,8 +33,7 @@ std::string StateMediaRefusal(const CState& state, const std::string& statePath)
                (kind == 1   ? "picture "
                 : kind == 2 ? "movie "
                             : "poster picture ") +
-               media +
-               " lies outside the state's folder.";
+               media + " lies outside the state's folder.";
     }
     return {};
 }

@@ -578,13 +578,12 @@ void WriteRegisters(FdWriter& w, const CrashRequest& r) {
 int CreateDumpFile(char* path, std::size_t size, int* error) {
     *error = 0;
     if (g_dumpDir[0] && g_dumpDirFd >= 0 && g_caption[0]) {
+        const std::size_t dirLength = std::strlen(g_dumpDir);
         for (int i = 0; i < 1000; ++i) {
-            char name[512];
-            if (i == 0)
-                std::snprintf(name, sizeof name, "%s.dmp", g_caption);
-            else
-                std::snprintf(name, sizeof name, "%s%03d.dmp", g_caption, i);
-            std::snprintf(path, size, "%s/%s", g_dumpDir, name);
+            const int n = i == 0 ? std::snprintf(path, size, "%s/%s.dmp", g_dumpDir, g_caption)
+                                 : std::snprintf(path, size, "%s/%s%03d.dmp", g_dumpDir, g_caption, i);
+            if (n < 0 || std::size_t(n) >= size) break;
+            const char* name = path + dirLength + 1; // the file's name in the folder opened at start
             // direct-write: at crash time, by descriptor in the folder OpenSaveFolder opened
             int fd = ::openat(g_dumpDirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd >= 0) return fd;

@@ -1,8 +1,10 @@
 #include "platform/ui/printpreview.h"
 
+#include "platform/base/debuglog.h"
 #include "platform/base/fileio.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -61,8 +63,14 @@ bool PaintToPrinter(QPrinter& printer, const PaintPages& paint) {
     paint(printer);
     // direct-write: the name the user chose is given back
     printer.setOutputFileName(target);
+    // Nothing printed (the painter said why, or there was no page): nothing to save.
     std::error_code ec;
-    return !std::filesystem::exists(temp, ec) || tn::CopyFileAtomic(temp, target.toStdString());
+    if (!std::filesystem::exists(temp, ec)) return true;
+    std::string why;
+    if (tn::CopyFileAtomic(temp, target.toStdString(), &why)) return true;
+    tn::DebugOut(why + "\n");
+    AfxMessageBox("Failed to print to " + target + ".", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings) {

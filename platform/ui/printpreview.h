@@ -30,7 +30,8 @@ constexpr int kPrintDpi = 600;
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings = nullptr);
 // Paints the pages into `printer`. A printer that prints to a PDF file writes it in a private
 // temporary folder, and the file is then saved at its name through AtomicFile (Qt would open
-// the name itself, through any link on its path). False when that save failed.
+// the name itself, through any link on its path). False when that save failed, which is said
+// ("Failed to print to <file>.").
 bool PaintToPrinter(QPrinter& printer, const PaintPages& paint);
 
 // The print preview view: the pages with a toolbar of its own ("&Print...", "&Next Page",

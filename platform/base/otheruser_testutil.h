@@ -60,15 +60,12 @@ inline bool AsOtherUser(const std::function<bool()>& action) {
     return AsUser(kOtherUid, action);
 }
 
-// Starts `program` with `args` and no environment but `env`, as a uid that has no entry in the
-// user database (so, without HOME, no home folder at all), from the folder `cwd`. Returns its
+// Starts `program` with `args` and no environment but `env`, as the uid `stranger` (group the
+// same number, no supplementary groups), from the folder `cwd`; RunAsStranger takes a uid with no
+// entry in the user database (so, without HOME, no home folder at all). Returns its
 // exit status (-1 when it did not end within `seconds` or was not started) and its stderr.
-inline int RunAsStranger(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env, const std::string& cwd, std::string& err,
-                         int seconds = 60) {
-    uid_t stranger = 54321;
-    while (::getpwuid(stranger))
-        ++stranger;
+inline int RunAs(uid_t stranger, const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& cwd, std::string& err, int seconds = 60) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -106,6 +103,16 @@ inline int RunAsStranger(const std::string& program, const std::vector<std::stri
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// RunAs a uid that has no entry in the user database.
+inline int RunAsStranger(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, const std::string& cwd, std::string& err,
+                         int seconds = 60) {
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger))
+        ++stranger;
+    return RunAs(stranger, program, args, env, cwd, err, seconds);
 }
 
 } // namespace tn::test

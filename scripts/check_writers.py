@@ -28,8 +28,6 @@ ALLOWED = {
     'thermo/': 'the engine\'s writers move with its private work folder',
     'kelvra/': 'the engine\'s writers move with its private work folder',
     'mailer/': 'the dump packages move with the dump folder\'s mode',
-    'materials/core/userdb.cpp': 'the user database moves with its private mode',
-    'queue/app/solcntrapp.cpp': 'the one-instance lock moves to a private folder',
 }
 
 SKIP_NAME = re.compile(r'test|bench|fake', re.I)

@@ -3,6 +3,7 @@
 #include "common/db/archive.h"
 #include "common/db/ownerpwd.h"
 #include "materials/core/query.h"
+#include "platform/base/fileio.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,8 +55,8 @@ bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target
     std::error_code ec;
     const fs::path temporary = target.string() + ".creating";
     fs::remove(temporary, ec);
-    if (!fs::copy_file(templateFile, temporary, fs::copy_options::overwrite_existing, ec))
-        return fail("the template cannot be copied: " + ec.message());
+    if (std::string why; !tn::CopyFileAtomic(templateFile, temporary, &why))
+        return fail("the template cannot be copied: " + why);
     bool ok = false;
     {
         std::unique_ptr<CArchiveConnection> c(OpenArchiveConnection(temporary));

@@ -19,6 +19,7 @@
 #include "queue/core/options.h"
 #include "queue/core/recovery.h"
 #include "queue/core/texts.h"
+#include "platform/base/fileio.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -132,7 +133,7 @@ bool CSolCntrApp::InitInstance() {
     const std::string folder = GetAppDataFolder();
     if (!folder.empty()) {
         const std::string lock = folder + "tnqueue.lock";
-        if (FILE* f = std::fopen(lock.c_str(), "a")) std::fclose(f);
+        if (FILE* f = tn::OpenInPlace(lock, "a")) std::fclose(f);
         lockFd_ = LockProjectFile(lock);
         if (lockFd_ < 0) {
             std::fprintf(stderr, "tnqueue: %s\n", LoadResourceText(IDS_ALREADY_RUNNING));

@@ -224,11 +224,12 @@ int OpenSaveFolder(const std::filesystem::path& folder, FileAccess access, std::
         const std::string at = walked.empty() || walked.back() == '/' ? walked + name : walked + "/" + name;
         struct stat st {};
         if (name != ".." && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            const int err = errno;
-            if (err != ENOENT || !create ||
-                (::mkdirat(dir, name.c_str(), priv ? 0700 : 0777) != 0 && errno != EEXIST)) {
+            int err = errno;
+            if (err == ENOENT && create)
+                err = ::mkdirat(dir, name.c_str(), priv ? 0700 : 0777) == 0 || errno == EEXIST ? 0 : errno;
+            if (err != 0) {
                 ::close(dir);
-                return Fail(why, "\"" + at + "\": " + std::strerror(err == ENOENT ? err : errno), err);
+                return Fail(why, "\"" + at + "\": " + std::strerror(err), err);
             }
             st = {};
         } else if (name != ".." && S_ISLNK(st.st_mode)) {

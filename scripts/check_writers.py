@@ -51,6 +51,7 @@ PATTERNS = [
     ('FFmpeg file output', re.compile(r'\bavio_open2?\s*\(')),
     ('database opened by path', re.compile(r'\bsqlite3_open(?:_v2|16)?\s*\(')),
     ('copy by path', re.compile(r'\bcopy_file\s*\(|\bfs::copy\s*\(|\bstd::filesystem::copy\s*\(')),
+    ('temporary made by path', re.compile(r'\b(?:mkstemps?|mkostemps?|mkdtemp|tmpnam|tempnam)\s*\(')),
     ('folder made by path', re.compile(r'\bcreate_director(?:y|ies)\s*\(|(?<![\w.>])mkdir\s*\(')),
 ]
 

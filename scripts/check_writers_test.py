@@ -46,6 +46,7 @@ FAULTS = [
     ('view/analysis/copy.cpp', 'fs::copy_file(a, b, ec);\n', 'copy by path'),
     ('queue/core/dirs.cpp', 'std::filesystem::create_directories(folder, ec);\n', 'folder made by path'),
     ('libs/x/print.cpp', 'printer.setOutputFileName(file);\n', 'printer output file'),
+    ('view/results/part.cpp', 'if (!::mkdtemp(pattern.data())) return;\n', 'temporary made by path'),
 ]
 
 

@@ -592,6 +592,7 @@ int CreateDumpFile(char* path, std::size_t size, int* error) {
         }
     }
     std::snprintf(path, size, "%s/%s-XXXXXX.dmp", g_tempDir, g_caption[0] ? g_caption : "tarnovalis");
+    // direct-write: at crash time, mkostemps under the temporary folder
     int fd = mkostemps(path, 4, O_CLOEXEC);
     if (fd < 0) *error = errno;
     return fd;

@@ -318,6 +318,55 @@ std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAcc
     return std::filesystem::path(std::string(real, static_cast<std::size_t>(n))) / name;
 }
 
+namespace {
+
+std::filesystem::path MakeUnique(const std::filesystem::path& folder, std::string_view prefix,
+                                 std::string_view suffix, bool isFolder, std::string* why) {
+    const int dir = OpenSaveFolder(folder, FileAccess::Shared, why);
+    if (dir < 0) return {};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(prefix);
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[rng() % (sizeof kLetters - 1)];
+        name += suffix;
+        int made = -1;
+        if (isFolder) {
+            made = ::mkdirat(dir, name.c_str(), 0700);
+        } else {
+            made = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (made >= 0) made = ::close(made);
+        }
+        if (made == 0) {
+            ::close(dir);
+            return (folder.empty() ? std::filesystem::path(".") : folder) / name;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            ::close(dir);
+            Fail(why, "\"" + (folder / name).string() + "\": " + std::strerror(err), err);
+            return {};
+        }
+    }
+    ::close(dir);
+    Fail(why, "no free name in \"" + folder.string() + "\"", EEXIST);
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path MakeUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                                     std::string_view suffix, std::string* why) {
+    return MakeUnique(folder, prefix, suffix, false, why);
+}
+
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string* why) {
+    return MakeUnique(folder, prefix, {}, true, why);
+}
+
 int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access, std::string* why) {
     const std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..")

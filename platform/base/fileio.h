@@ -82,6 +82,14 @@ int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access
 std::filesystem::path ResolveSavePath(const std::filesystem::path& file,
                                       FileAccess access = FileAccess::Shared, std::string* why = nullptr);
 
+// mkstemp and mkdtemp in `folder`, walked as OpenSaveFolder does: a new empty file (0600) or
+// folder (0700) named `prefix`, six random letters and digits, then `suffix`, never one that was
+// there. Returns its path; empty, with the reason in `why`, when none could be made.
+std::filesystem::path MakeUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                                     std::string_view suffix = {}, std::string* why = nullptr);
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string* why = nullptr);
+
 // Saves a file so that the target is either the old file or the complete new one.
 //   States: Idle -open-> Writing -commit-> Committed
 //                         Writing -abandon/destructor/failure-> Idle (temp removed)

@@ -41,13 +41,7 @@ std::string FolderOf(const std::string& path) {
 class StagingFolder {
 public:
     explicit StagingFolder(const std::string& archivePath) {
-        std::string pattern = FolderOf(archivePath) + "/.tnexport-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            m_path = buffer.data();
-        else
-            m_error = std::strerror(errno);
+        m_path = tn::MakeUniqueFolder(FolderOf(archivePath), ".tnexport-", &m_error).string();
     }
     ~StagingFolder() {
         if (m_path.empty()) return;

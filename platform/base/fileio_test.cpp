@@ -220,7 +220,8 @@ TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {
 // Two real users: the victim (never root) keeps a result folder others may write; the attacker
 // (nobody) swaps a folder on the path of the victim's next save for a link to the victim's
 // private folder. Neither the save nor a file written in place nor a folder made there goes
-// through the link, and the victim's own link in a folder only the victim can change is followed.
+// through the link (nor a temporary file or folder made there), and the victim's own link in a
+// folder only the victim can change is followed.
 TEST_F(FileIo, LinkedFolderOnThePathIsNeverFollowedForAnotherUser) {
     if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim and as nobody";
     const uid_t victim = tn::test::VictimUid();
@@ -255,8 +256,11 @@ TEST_F(FileIo, LinkedFolderOnThePathIsNeverFollowedForAnotherUser) {
             const bool saved = tn::WriteFileAtomic(c.file, "<r/>", 4, &error);
             std::FILE* inPlace = tn::OpenInPlace(c.file, "a");
             const bool made = tn::MakeFolders(c.file.parent_path() / "sub");
+            const bool temporary = !tn::MakeUniqueFile(c.file.parent_path(), "t").empty() ||
+                                   !tn::MakeUniqueFolder(c.file.parent_path(), "t").empty();
             if (inPlace) std::fclose(inPlace);
-            return !saved && !inPlace && !made && error.find("symbolic link") != std::string::npos &&
+            return !saved && !inPlace && !made && !temporary &&
+                   error.find("symbolic link") != std::string::npos &&
                    error.find(c.link) != std::string::npos;
         })) << c.file;
     }
@@ -267,7 +271,7 @@ TEST_F(FileIo, LinkedFolderOnThePathIsNeverFollowedForAnotherUser) {
     EXPECT_TRUE(tn::test::AsUser(victim, [&] {
         return ::symlink((team / "demo_Old" / "old").c_str(), (home / "work").c_str()) == 0 &&
                tn::WriteFileAtomic(home / "work" / ".." / "old" / "auto_report.xml", "<r/>", 4) &&
-               tn::MakeFolders(home / "work" / "a" / "b");
+               tn::MakeFolders(home / "work" / "a" / "b") && !tn::MakeUniqueFile(home / "work", "t").empty();
     }));
     EXPECT_EQ(Slurp(team / "demo_Old" / "old" / "auto_report.xml"), "<r/>");
     EXPECT_TRUE(fs::is_directory(team / "demo_Old" / "old" / "a" / "b"));

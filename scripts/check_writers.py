@@ -56,6 +56,12 @@ PATTERNS = [
 ]
 
 
+# Lines without any of these words (and without a comment's start or end) are passed over.
+KEYWORDS = re.compile(r'fopen|fstream|creat|O_(?:CREAT|TRUNC|APPEND|WRONLY|RDWR)|WriteOnly|ReadWrite|Append|Truncate|'
+                      r'QSaveFile|save|setOutputFileName|QPdfWriter|zip_open|avio_open|sqlite3_open|copy|'
+                      r'create_director|mkdir|mkstemp|mkostemp|mkdtemp|tmpnam|tempnam|direct-write|/\*|\*/')
+
+
 def strip(line, in_comment):
     """The line without comments and without the contents of string literals; whether a block
     comment is still open at its end."""
@@ -111,6 +117,8 @@ def problems_in(rel):
     marked = False
     with open(os.path.join(root, rel), encoding='utf-8', errors='replace') as fh:
         for number, raw in enumerate(fh, 1):
+            if not marked and not KEYWORDS.search(raw):
+                continue
             if 'direct-write:' in raw or marked:
                 # A marker on a comment line of its own covers the next line.
                 marked = 'direct-write:' in raw and raw.lstrip().startswith('//')

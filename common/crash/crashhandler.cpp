@@ -18,6 +18,7 @@
 #include "common/crash/crashhandler.h"
 
 #include "common/crash/elfsymbols.h"
+#include "platform/base/fileio.h"
 #include "platform/base/settings.h"
 
 #include <atomic>
@@ -77,6 +78,9 @@ char g_programPath[4096];
 char g_programDir[4096];
 char g_caption[256];
 char g_dumpDir[4096];
+// The dump folder, opened once when it was made (no link followed on its path): at crash time
+// the dump is created in it by descriptor, with nothing allocated.
+int g_dumpDirFd = -1;
 char g_tempDir[4096];
 char g_cmdline[8192];
 std::size_t g_cmdlineSize = 0;
@@ -255,14 +259,14 @@ const char* SignalName(int sig) {
 // remembers it; leaves the folder empty when it cannot be made.
 void CreateDumpFolder() {
     g_dumpDir[0] = 0;
+    if (g_dumpDirFd >= 0) ::close(g_dumpDirFd);
+    g_dumpDirFd = -1;
     std::filesystem::path docs = tn::DocumentsFolder();
     if (docs.empty()) return;
     std::filesystem::path dir = docs / "Tarnovalis";
-    std::error_code ec;
-    std::filesystem::create_directories(docs, ec);
-    // Dumps hold the program's memory and command line: a new dump folder is the user's alone.
-    ::mkdir(dir.c_str(), 0700);
-    if (!std::filesystem::is_directory(dir, ec)) return;
+    // A dump holds the program's memory: its folder is private, made 0700 when missing.
+    g_dumpDirFd = tn::OpenSaveFolder(dir, tn::FileAccess::Private, nullptr, true);
+    if (g_dumpDirFd < 0) return;
     CopyText(g_dumpDir, sizeof g_dumpDir, dir.string());
 }
 
@@ -573,19 +577,22 @@ void WriteRegisters(FdWriter& w, const CrashRequest& r) {
 // the dump folder; else a unique name in the temporary folder. Never opens an existing file.
 int CreateDumpFile(char* path, std::size_t size, int* error) {
     *error = 0;
-    if (g_dumpDir[0] && g_caption[0]) {
+    if (g_dumpDir[0] && g_dumpDirFd >= 0 && g_caption[0]) {
+        const std::size_t dirLength = std::strlen(g_dumpDir);
         for (int i = 0; i < 1000; ++i) {
-            if (i == 0)
-                std::snprintf(path, size, "%s/%s.dmp", g_dumpDir, g_caption);
-            else
-                std::snprintf(path, size, "%s/%s%03d.dmp", g_dumpDir, g_caption, i);
-            int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const int n = i == 0 ? std::snprintf(path, size, "%s/%s.dmp", g_dumpDir, g_caption)
+                                 : std::snprintf(path, size, "%s/%s%03d.dmp", g_dumpDir, g_caption, i);
+            if (n < 0 || std::size_t(n) >= size) break;
+            const char* name = path + dirLength + 1; // the file's name in the folder opened at start
+            // direct-write: at crash time, by descriptor in the folder OpenSaveFolder opened
+            int fd = ::openat(g_dumpDirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd >= 0) return fd;
             *error = errno;
             if (errno != EEXIST) break;
         }
     }
     std::snprintf(path, size, "%s/%s-XXXXXX.dmp", g_tempDir, g_caption[0] ? g_caption : "tarnovalis");
+    // direct-write: at crash time, mkostemps under the temporary folder
     int fd = mkostemps(path, 4, O_CLOEXEC);
     if (fd < 0) *error = errno;
     return fd;

@@ -3,6 +3,7 @@
 #include "common/db/aracrypt.h"
 #include "common/db/dbcodec.h"
 #include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/text.h"
 
@@ -1029,9 +1030,14 @@ sqlite3* OpenEncryptedDatabase(const std::filesystem::path& path, std::string_vi
     if (!std::filesystem::exists(path, ec)) return nullptr;
     const char* vfs = tn::db::CodecVfsName();
     if (!vfs) return nullptr;
+    // SQLite opens the file by name: a name with no link left on it, and NOFOLLOW refuses one
+    // swapped in since.
+    const std::filesystem::path real = tn::ResolveSavePath(path);
+    if (real.empty()) return nullptr;
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    // direct-write: ResolveSavePath checked the name
+    const int rc = sqlite3_open_v2(real.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, vfs);
     if (db && rc == SQLITE_OK && !key.empty()) {
         if (tn::db::CodecAttach(db, 0, key.data(), static_cast<int>(key.size())) != SQLITE_OK) {
             // Without the cipher the file would be written plain: give no handle at all.

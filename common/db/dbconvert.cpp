@@ -232,9 +232,14 @@ bool ExecuteStatementsIntoDatabase(const std::vector<std::string>& statements,
                                    const std::filesystem::path& newPath, std::string_view key) {
     const char* vfs = CodecVfsName();
     if (!vfs) return false;
+    // SQLite opens the file by name: a name with no link left on it, and NOFOLLOW refuses one
+    // swapped in since.
+    const std::filesystem::path real = tn::ResolveSavePath(newPath);
+    if (real.empty()) return false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(newPath.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs) !=
-        SQLITE_OK) {
+    // direct-write: ResolveSavePath checked the name
+    if (sqlite3_open_v2(real.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        vfs) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return false;
     }

@@ -1,4 +1,5 @@
 #include "common/io/file.h"
+#include "platform/base/fileio.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,8 +110,11 @@ bool CFile::Open(const std::filesystem::path& fileName, unsigned openFlags, CFil
         flags |= O_RDONLY;
         break;
     }
+    // direct-write: the flags for OpenForWrite below
     if (openFlags & modeCreate) flags |= O_CREAT | ((openFlags & modeNoTruncate) ? 0 : O_TRUNC);
-    const int fd = ::open(fileName.c_str(), flags, 0666);
+    // A file opened to write goes through no link on its path.
+    const int fd = (flags & (O_WRONLY | O_RDWR | O_CREAT)) != 0 ? tn::OpenForWrite(fileName, flags)
+                                                                : ::open(fileName.c_str(), flags, 0666);
     m_strFileName = fileName.string();
     if (fd < 0) {
         if (error) *error = CFileException(CauseFromErrno(errno), errno, m_strFileName);

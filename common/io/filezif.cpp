@@ -611,7 +611,7 @@ int ZifWriteFileHeader(std::FILE* file, int64_t lastTail) {
 }
 
 ZIF_FILE* ZifOpen(const std::filesystem::path& path, int mode, int compressed, int lock) {
-    std::FILE* f = std::fopen(path.c_str(), mode == ZIF_READ ? "rb" : "wb");
+    std::FILE* f = mode == ZIF_READ ? std::fopen(path.c_str(), "rb") : tn::OpenInPlace(path, "wb");
     if (!f) return nullptr;
     // fopen opens a folder for reading here; it is no file to read.
     struct stat st {};

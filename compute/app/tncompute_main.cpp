@@ -33,7 +33,7 @@ void LogBeforeRun(const std::string& projectFile, const std::string& line) {
     if (ec || project.stem().empty()) return;
     const std::string name = project.stem().string();
     const std::filesystem::path folder = project.parent_path() / (name + "_Res");
-    ::mkdir(folder.c_str(), 0777);
+    if (std::filesystem::is_directory(project.parent_path(), ec)) MakeFolders(folder);
     if (std::FILE* f = OpenInPlace(folder / (name + ".inf"), "a")) {
         std::fprintf(f, "\n%s\n", line.c_str());
         std::fclose(f);

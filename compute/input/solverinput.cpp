@@ -5,6 +5,7 @@
 #include "common/io/xmlelem.h"
 #include "compute/input/conditionreader.h"
 #include "compute/input/infolog.h"
+#include "platform/base/fileio.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,8 +43,7 @@ ProjectPaths MakeProjectPaths(const SolverInputArgs& args) {
     const std::string setup = p.basePath + (p.compressed ? ".prpx" : ".prp");
     if (std::FILE* f = std::fopen(p.Resolve(setup).c_str(), "r")) {
         std::fclose(f);
-        std::error_code ec; // an existing folder is no error
-        std::filesystem::create_directory(p.Resolve(p.resultFolder), ec);
+        tn::MakeFolders(p.Resolve(p.resultFolder)); // an existing folder is no error
     }
     OpenRunLog(p, args.restarting, args.now ? args.now : std::time(nullptr));
     return p;

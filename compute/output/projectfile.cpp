@@ -69,7 +69,7 @@ std::FILE* BeginResultProject(const ProjectPaths& paths) {
         temp += suffix;
         std::error_code ec;
         if (std::filesystem::exists(temp, ec)) continue;
-        std::FILE* f = std::fopen(temp.c_str(), "wx");
+        std::FILE* f = OpenInPlace(temp, "wx");
         if (!f) {
             if (errno == EEXIST) continue;
             return nullptr;
@@ -88,11 +88,15 @@ bool CommitResultProject(std::string* error) {
     std::lock_guard g(s.lock);
     if (s.temp.empty()) return true;
     // The bytes reach the disk before the name does.
-    if (std::FILE* f = std::fopen(s.temp.c_str(), "ab")) {
+    if (std::FILE* f = OpenInPlace(s.temp, "ab")) {
         Flush(f);
         std::fclose(f);
     }
-    const bool ok = Rename(s.temp, s.target) == 0;
+    // Renamed within the folder walked once, never through a link on its path.
+    const int folder = OpenSaveFolder(s.target.parent_path(), FileAccess::Shared);
+    const bool ok =
+        folder >= 0 && RenameAt(folder, s.temp.filename().c_str(), folder, s.target.filename().c_str()) == 0;
+    if (folder >= 0) ::close(folder);
     if (!ok) {
         if (error) *error = s.target.string() + ": the result project cannot be put in place: " + std::strerror(errno);
         ::unlink(s.temp.c_str());

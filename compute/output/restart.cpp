@@ -1036,7 +1036,7 @@ int TruncateTracerFile(int type, int64_t position, int32_t recordBytes) {
     const std::string name = AuxName(type, Out.CurrentCycle);
     const int64_t L = position + recordBytes;
     const auto p = ResultPath(name);
-    const int fd = ::open(p.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenForWrite(p, O_WRONLY | O_NONBLOCK);
     if (fd < 0) {
         if (std::error_code ec; std::filesystem::is_symlink(p, ec)) RefuseLinkedResultFile(p);
         return -1;

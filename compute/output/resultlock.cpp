@@ -1,4 +1,5 @@
 #include "compute/output/resultlock.h"
+#include "platform/base/fileio.h"
 
 #include <cerrno>
 #include <chrono>
@@ -51,21 +52,22 @@ std::string WhyNotALockFile(int fd) {
 
 ResultFolderLock LockResultFolder(const std::filesystem::path& resultFolder, const std::string& projectName) {
     ResultFolderLock r;
-    std::error_code ec;
-    std::filesystem::create_directory(resultFolder, ec);
+    MakeFolders(resultFolder);
     const std::string name = projectName + ".lock";
     const std::filesystem::path file = resultFolder / name;
     // The folder is opened once and the lock opened in it without following a link: a link
     // planted at the lock's name (the folder may be shared) would have the pid written over
     // whatever it points to.
-    const int folder = ::open(resultFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string why;
+    const int folder = OpenSaveFolder(resultFolder, FileAccess::Shared, &why);
     if (folder < 0) {
-        r.error = "the result folder " + resultFolder.string() + " cannot be opened: " + std::strerror(errno);
+        r.error = "the result folder " + resultFolder.string() + " cannot be opened: " + why;
         return r;
     }
     // A holder that ends removes its file: a lock taken on that file is dropped and the name
     // opened again (invariant 2). Each round needs a holder that ended, so rounds are few.
     for (int round = 0;; ++round) {
+        // direct-write: by descriptor in the folder OpenSaveFolder opened
         const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int err = errno;

@@ -6,6 +6,7 @@
 //
 //   usage: demo_reopen <project>.gscx [<new project>.gscx]     exit status 0 opened (and saved), 1 not
 //   Every message the open or save gave is printed as "demo_reopen: note: <text>".
+#include "platform/base/fileio.h"
 #include "setup/document/tqgeomdoc.h"
 
 #include <cstdio>
@@ -17,8 +18,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Save As writes into a folder the user picked, so it exists.
-    std::error_code ec;
-    if (argc == 3) std::filesystem::create_directories(std::filesystem::path(argv[2]).parent_path(), ec);
+    if (argc == 3) tn::MakeFolders(std::filesystem::path(argv[2]).parent_path());
     DocServices services;
     CTQGeomDoc doc(&services);
     const bool ok = doc.OnOpenDocument(argv[1]) && (argc == 2 || doc.SaveProject(argv[2]));

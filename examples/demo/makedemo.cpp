@@ -1509,9 +1509,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) {
-        std::fprintf(stderr, "makedemo: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+    std::string why;
+    if (!tn::MakeFolders(out, tn::FileAccess::Shared, &why)) {
+        std::fprintf(stderr, "makedemo: %s\n", why.c_str());
         return 1;
     }
     if (p.airTemperature && (p.plunger || p.cube > 0.0f)) {

@@ -3,6 +3,7 @@
 // each). The project carries no mesh or set-up beyond the document's defaults.
 //
 //   usage: shapes_project <project>.gscx       exit status 0 saved, 1 not
+#include "platform/base/fileio.h"
 #include "setup/document/tqgeomdoc.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/entity/trimesh.h"
@@ -43,8 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: shapes_project <project>.gscx\n");
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(argv[1]).parent_path(), ec);
+    tn::MakeFolders(std::filesystem::path(argv[1]).parent_path());
     DocServices services;
     CTQGeomDoc doc(&services);
     CGeomEntityPool& pool = doc.entityPool();

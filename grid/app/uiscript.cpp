@@ -8,6 +8,7 @@
 #include "grid/app/meview.h"
 #include "grid/app/resource.h"
 #include "grid/core/sectionscene.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/printpreview.h"
 #include "platform/ui/propgrid.h"
 
@@ -147,7 +148,7 @@ bool GridScript::RunView(std::istringstream& args) {
     } else if (what == "grab") {
         std::string file;
         std::getline(args >> std::ws, file);
-        view->Picture().save(QString::fromStdString(file), "PNG");
+        tn::ui::SaveImageFile(view->Picture(), file, "PNG");
     } else if (what == "size") {
         Log("size " + std::to_string(view->width()) + " " + std::to_string(view->height()));
     } else if (what == "clipboard") {
@@ -156,9 +157,7 @@ bool GridScript::RunView(std::istringstream& args) {
         std::getline(args >> std::ws, file);
         const QMimeData* mime = QApplication::clipboard()->mimeData();
         const QByteArray bmp = mime ? mime->data("image/bmp") : QByteArray();
-        QFile out(QString::fromStdString(file));
-        if (bmp.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bmp) != bmp.size())
-            Log("clipboard empty");
+        if (bmp.isEmpty() || !tn::ui::SaveBytesFile(bmp, file)) Log("clipboard empty");
     } else if (what == "cellat" && cell(h, v)) {
         const QPoint at = view->CellCentre(h, v);
         Log("cellat " + std::to_string(h) + " " + std::to_string(v) + " " + std::to_string(at.x()) + " " +
@@ -203,7 +202,7 @@ bool GridScript::RunModal(std::istringstream& args) {
     } else if (what == "grab") {
         std::string file;
         std::getline(args >> std::ws, file);
-        top->grab().save(QString::fromStdString(file), "PNG");
+        tn::ui::SaveImageFile(top->grab(), file, "PNG");
     } else {
         auto* label = top->findChild<QLabel*>(QString::fromStdString(what));
         Log("modal " + what + " " + (label ? OneLine(label->text()) : std::string("none")));
@@ -227,6 +226,7 @@ bool GridScript::Run(const std::string& command, const std::string& rest) {
     if (command == "printer") {
         // The page set-up prints to this PDF file from now on.
         PrintSetup().setOutputFormat(QPrinter::PdfFormat);
+        // direct-write: only the name; PaintToPrinter writes the file
         PrintSetup().setOutputFileName(QString::fromStdString(rest));
         return true;
     }

@@ -191,9 +191,7 @@ public:
             return -1;
         }
         const std::filesystem::path dir(rootPath);
-        std::error_code ec;
-        std::filesystem::create_directory(dir, ec);
-        if (!std::filesystem::is_directory(dir, ec)) {
+        if (!tn::MakeFolders(dir)) {
             tn::DebugOutF("CReportPool::saveReport: cannot make %s\n", dir.c_str());
             return -1;
         }

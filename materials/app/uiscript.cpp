@@ -10,6 +10,7 @@
 #include "materials/core/clipblock.h"
 #include "materials/core/session.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/windowscript.h"
 
@@ -188,7 +189,7 @@ bool UiScript::Run(const std::string& command, const std::string& rest) {
     if (command == "waitmodal") return modal && modal->windowTitle().toStdString() == rest;
     QWidget* top = dlg ? static_cast<QWidget*>(dlg) : modal ? modal : tn::ui::MainWindow();
     if (command == "grab") {
-        if (top) top->grab().save(QString::fromStdString(rest), "PNG");
+        if (top) tn::ui::SaveImageFile(top->grab(), rest, "PNG");
         return true;
     }
     if (command == "label" && modal) {

@@ -3,6 +3,7 @@
 #include "common/db/archive.h"
 #include "common/db/ownerpwd.h"
 #include "materials/core/query.h"
+#include "platform/base/fileio.h"
 
 #include "platform/base/fileio.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -9,12 +10,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <linux/openat2.h>
 #include <mutex>
 #include <random>
 #include <set>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -147,7 +151,238 @@ LinkPolicy SaveLinkPolicy() {
     return static_cast<LinkPolicy>(p);
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {}
+namespace {
+
+bool TrustedOwner(uid_t uid) {
+    return uid == ::geteuid() || uid == 0;
+}
+
+// Nobody but the user and root can change what the folder `st` holds: it is theirs and no one
+// else may write it, or it is sticky (others cannot rename or remove what is not theirs).
+bool OnlyOursToChange(const struct stat& st) {
+    return TrustedOwner(st.st_uid) &&
+           ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0);
+}
+
+// One step down from `dir` to the folder `name`, never through a link. openat2 where the kernel
+// has it (it also refuses the /proc magic links), else openat with O_NOFOLLOW.
+int StepInto(int dir, const char* name) {
+    static std::atomic<bool> noOpenat2{false};
+#ifdef SYS_openat2
+    if (!noOpenat2.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, dir, name, &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+        noOpenat2.store(true, std::memory_order_relaxed); // an old kernel, or a filter that forbids it
+    }
+#endif
+    return ::openat(dir, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void PushComponents(std::deque<std::string>& todo, const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        const std::size_t j = std::min(path.find('/', i), path.size());
+        if (j > i) {
+            std::string part = path.substr(i, j - i);
+            if (part != ".") parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    todo.insert(todo.begin(), parts.begin(), parts.end());
+}
+
+int Fail(std::string* why, const std::string& text, int err) {
+    if (why) *why = text;
+    errno = err;
+    return -1;
+}
+
+} // namespace
+
+int OpenSaveFolder(const std::filesystem::path& folder, FileAccess access, std::string* why, bool create) {
+    const std::string text = folder.empty() ? std::string(".") : folder.string();
+    const bool priv = access == FileAccess::Private;
+    const char* const privateWhy = "\" may be changed by other users, and the file is private";
+    std::deque<std::string> todo;
+    PushComponents(todo, text);
+    int dir = ::open(text[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return Fail(why, "\"" + text + "\": " + std::strerror(errno), errno);
+    std::string walked = text[0] == '/' ? "/" : "";
+    int links = 0;
+    struct stat here {};
+    if (::fstat(dir, &here) != 0 || (priv && !OnlyOursToChange(here))) {
+        ::close(dir);
+        return Fail(why, "the folder \"" + (walked.empty() ? std::string(".") : walked) + privateWhy, EACCES);
+    }
+    while (!todo.empty()) {
+        const std::string name = std::move(todo.front());
+        todo.pop_front();
+        const std::string at = walked.empty() || walked.back() == '/' ? walked + name : walked + "/" + name;
+        struct stat st {};
+        if (name != ".." && ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            int err = errno;
+            if (err == ENOENT && create)
+                err = ::mkdirat(dir, name.c_str(), priv ? 0700 : 0777) == 0 || errno == EEXIST ? 0 : errno;
+            if (err != 0) {
+                ::close(dir);
+                return Fail(why, "\"" + at + "\": " + std::strerror(err), err);
+            }
+            st = {};
+        } else if (name != ".." && S_ISLNK(st.st_mode)) {
+            // Only a link nobody else could have put there or swapped is followed.
+            if (!TrustedOwner(st.st_uid) || !OnlyOursToChange(here)) {
+                ::close(dir);
+                return Fail(why,
+                            "\"" + at +
+                                "\" is a symbolic link in a folder other users may write, and a save never "
+                                "follows one",
+                            ELOOP);
+            }
+            std::string target(4096, '\0');
+            const ssize_t n = ::readlinkat(dir, name.c_str(), target.data(), target.size());
+            if (n <= 0 || static_cast<std::size_t>(n) >= target.size() || ++links > 40) {
+                ::close(dir);
+                return Fail(why, "\"" + at + "\": " + std::strerror(ELOOP), ELOOP);
+            }
+            target.resize(static_cast<std::size_t>(n));
+            PushComponents(todo, target);
+            if (target[0] == '/') {
+                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+                ::close(dir);
+                dir = root;
+                walked = "/";
+                if (dir < 0 || ::fstat(dir, &here) != 0)
+                    return Fail(why, "\"/\": " + std::string(std::strerror(errno)), errno);
+            }
+            continue;
+        }
+        const int next = name == ".." ? ::openat(dir, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                      : StepInto(dir, name.c_str());
+        const int err = errno;
+        ::close(dir);
+        if (next < 0) {
+            // A name that became a link since it was looked at is refused like one.
+            return Fail(
+                why, "\"" + at + "\": " + std::strerror(err == ENOTDIR && S_ISLNK(st.st_mode) ? ELOOP : err),
+                err);
+        }
+        dir = next;
+        walked = at;
+        if (::fstat(dir, &here) != 0 || (priv && !OnlyOursToChange(here))) {
+            ::close(dir);
+            return Fail(why, "the folder \"" + at + privateWhy, EACCES);
+        }
+    }
+    return dir;
+}
+
+bool MakeFolders(const std::filesystem::path& folder, FileAccess access, std::string* error) {
+    std::string why;
+    const int fd = OpenSaveFolder(folder, access, &why, true);
+    if (fd < 0) {
+        if (error) *error = "Cannot make the folder \"" + folder.string() + "\": " + why;
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file, FileAccess access,
+                                      std::string* why) {
+    const std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
+        return {};
+    }
+    const int folder = OpenSaveFolder(file.parent_path(), access, why);
+    if (folder < 0) return {};
+    struct stat st {};
+    const bool link = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    char real[4096];
+    const std::string self = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t n = link ? -1 : ::readlink(self.c_str(), real, sizeof real - 1);
+    const int err = errno;
+    ::close(folder);
+    if (link) {
+        Fail(why, "\"" + file.string() + "\" is a symbolic link", ELOOP);
+        return {};
+    }
+    if (n <= 0) {
+        Fail(why, "\"" + file.string() + "\": " + std::strerror(err), err);
+        return {};
+    }
+    return std::filesystem::path(std::string(real, static_cast<std::size_t>(n))) / name;
+}
+
+namespace {
+
+std::filesystem::path MakeUnique(const std::filesystem::path& folder, std::string_view prefix,
+                                 std::string_view suffix, bool isFolder, std::string* why) {
+    const int dir = OpenSaveFolder(folder, FileAccess::Shared, why);
+    if (dir < 0) return {};
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device rd;
+    std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name(prefix);
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[rng() % (sizeof kLetters - 1)];
+        name += suffix;
+        int made = -1;
+        if (isFolder) {
+            made = ::mkdirat(dir, name.c_str(), 0700);
+        } else {
+            made = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (made >= 0) made = ::close(made);
+        }
+        if (made == 0) {
+            ::close(dir);
+            return (folder.empty() ? std::filesystem::path(".") : folder) / name;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            ::close(dir);
+            Fail(why, "\"" + (folder / name).string() + "\": " + std::strerror(err), err);
+            return {};
+        }
+    }
+    ::close(dir);
+    Fail(why, "no free name in \"" + folder.string() + "\"", EEXIST);
+    return {};
+}
+
+} // namespace
+
+std::filesystem::path MakeUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                                     std::string_view suffix, std::string* why) {
+    return MakeUnique(folder, prefix, suffix, false, why);
+}
+
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string* why) {
+    return MakeUnique(folder, prefix, {}, true, why);
+}
+
+int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access, std::string* why) {
+    const std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return Fail(why, "\"" + file.string() + "\": no file name", EISDIR);
+    const int folder = OpenSaveFolder(file.parent_path(), access, why);
+    if (folder < 0) return -1;
+    const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC,
+                            access == FileAccess::Private ? 0600 : 0666);
+    const int err = errno;
+    ::close(folder);
+    if (fd < 0) return Fail(why, "\"" + file.string() + "\": " + std::strerror(err), err);
+    return fd;
+}
+
+AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access)
+    : target_(std::move(target)), access_(access) {}
 
 AtomicFile::~AtomicFile() {
     abandon();
@@ -162,9 +397,12 @@ bool AtomicFile::open(std::string* error) {
     }
     const std::filesystem::path parent = target_.parent_path();
     // O_PATH: a folder the user may write but not list still takes saves.
-    folder_ = ::open(parent.empty() ? "." : parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::string why;
+    folder_ = OpenSaveFolder(parent, access_, &why);
     if (folder_ < 0) {
-        SetError(error, "Cannot save", target_, errno);
+        const int err = errno;
+        if (error) *error = "Cannot save \"" + target_.string() + "\": " + why;
+        errno = err;
         return false;
     }
     // A new file gets the usual 0666 & ~umask; a replaced file of the user's keeps its
@@ -189,8 +427,9 @@ bool AtomicFile::open(std::string* error) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".tmp%06llx", static_cast<unsigned long long>(rng() & 0xFFFFFF));
         const std::string tempName = name + suffix;
-        const int fd =
-            ::openat(folder_, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const bool priv = access_ == FileAccess::Private;
+        const int fd = ::openat(folder_, tempName.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, priv ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             const int err = errno;
@@ -204,7 +443,8 @@ bool AtomicFile::open(std::string* error) {
         hold.l_type = F_WRLCK;
         hold.l_whence = SEEK_SET;
         ::fcntl(fd, F_OFD_SETLK, &hold);
-        if (keepMode) ::fchmod(fd, st.st_mode & 07777);
+        // A private file never keeps wider bits than the user's own.
+        if (keepMode) ::fchmod(fd, st.st_mode & (priv ? 0700 : 07777));
         f_ = ::fdopen(fd, "wb");
         if (f_) fault::TakeFailed(f_); // a mark left by an earlier stream at this address
         if (!f_) {
@@ -369,8 +609,8 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, bool (*owned)(
 }
 
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
-                     std::string* error) {
-    AtomicFile file(target);
+                     std::string* error, FileAccess access) {
+    AtomicFile file(target, access);
     if (!file.open(error)) return false;
     if (size > 0 && Write(file.file(), data, size) != size) {
         SetError(error, "Cannot write", target, errno ? errno : EIO);
@@ -378,6 +618,106 @@ bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std:
         return false;
     }
     return file.commit(error);
+}
+
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner,
+                     std::vector<uint8_t>& out, std::string* why) {
+    const std::string text = relative.string();
+    std::deque<std::string> parts;
+    PushComponents(parts, text);
+    const bool climbs = std::find(parts.begin(), parts.end(), "..") != parts.end();
+    if (parts.empty() || text[0] == '/' || climbs) {
+        Fail(why, "lies outside its folder", EXDEV);
+        return false;
+    }
+    int fd = -1;
+    bool tried = false;
+#ifdef SYS_openat2
+    {
+        open_how how{};
+        how.flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        fd = static_cast<int>(::syscall(SYS_openat2, folder, text.c_str(), &how, sizeof how));
+        tried = fd >= 0 || (errno != ENOSYS && errno != EPERM);
+    }
+#endif
+    if (!tried) {
+        int dir = folder;
+        fd = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const bool last = i + 1 == parts.size();
+            const int next =
+                last ? ::openat(dir, parts[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                     : StepInto(dir, parts[i].c_str());
+            const int err = errno;
+            if (dir != folder) ::close(dir);
+            errno = err;
+            if (next < 0) break;
+            if (last)
+                fd = next;
+            else
+                dir = next;
+        }
+    }
+    if (fd < 0) {
+        const int err = errno;
+        Fail(why, err == ELOOP || err == ENOTDIR || err == EXDEV ? "is a symbolic link" : std::strerror(err),
+             err);
+        return false;
+    }
+    struct stat st {};
+    std::string refusal;
+    if (::fstat(fd, &st) != 0)
+        refusal = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refusal = "is no regular file";
+    else if (st.st_uid != ::geteuid() && st.st_uid != owner)
+        refusal = "belongs to user " + std::to_string(st.st_uid);
+    std::vector<uint8_t> data;
+    while (refusal.empty()) {
+        uint8_t chunk[65536];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0)
+            refusal = std::strerror(errno);
+        else
+            data.insert(data.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    if (!refusal.empty()) {
+        Fail(why, refusal, EACCES);
+        return false;
+    }
+    out = std::move(data);
+    return true;
+}
+
+bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    FileAccess access) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in) {
+        SetError(error, "Cannot open", from, errno);
+        return false;
+    }
+    AtomicFile out(to, access);
+    if (!out.open(error)) {
+        std::fclose(in);
+        return false;
+    }
+    char chunk[65536];
+    std::size_t n = 0;
+    bool ok = true;
+    while (ok && (n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        ok = Write(out.file(), chunk, n) == n;
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed || !ok) {
+        SetError(error, readFailed ? "Cannot read" : "Cannot write", readFailed ? from : to,
+                 errno ? errno : EIO);
+        return false;
+    }
+    return out.commit(error);
 }
 
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out, std::string* error) {
@@ -423,13 +763,14 @@ std::filesystem::path PathFromText(std::string_view text) {
     return std::filesystem::path(s);
 }
 
-std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode) {
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode, FileAccess access) {
     if (!mode || !*mode) {
         errno = EINVAL;
         return nullptr;
     }
     const bool plus = std::strchr(mode, '+') != nullptr;
-    int flags = O_CLOEXEC | (mode[0] != 'r' || plus ? O_NOFOLLOW : 0);
+    const bool writes = mode[0] != 'r' || plus;
+    int flags = O_CLOEXEC;
     switch (mode[0]) {
     case 'r':
         flags |= plus ? O_RDWR : O_RDONLY;
@@ -445,7 +786,7 @@ std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode) {
         return nullptr;
     }
     if (std::strchr(mode, 'x') && (flags & O_CREAT)) flags |= O_EXCL;
-    const int fd = ::open(file.c_str(), flags, 0666);
+    const int fd = writes ? OpenForWrite(file, flags, access) : ::open(file.c_str(), flags);
     if (fd < 0) return nullptr;
     // The open above did what 'x' asks; fdopen gets the stream mode alone.
     std::string m;

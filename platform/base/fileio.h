@@ -6,9 +6,11 @@
 // synced and renamed over it, so a failure at any step leaves the old file untouched.
 //
 // Project and result folders may be shared with other users, who can plant a symbolic link
-// where the suite will save. A save therefore never writes through a link at its target: it
-// works in the folder it opened once (openat), creates its temporary with O_EXCL | O_NOFOLLOW
-// and renames over the directory entry itself.
+// where the suite will save, at the file or at any folder on its path. Every file the suite
+// writes is therefore created here: the path is walked one folder at a time (openat with
+// O_NOFOLLOW), a link on the way is followed only where no other user could have put it (see
+// OpenSaveFolder), the temporary is created O_EXCL | O_NOFOLLOW in the folder opened once and
+// renamed over the directory entry itself.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace tn {
@@ -50,20 +53,58 @@ enum class LinkPolicy { Refuse, ReplaceLink };
 void SetSaveLinkPolicy(LinkPolicy policy);
 LinkPolicy SaveLinkPolicy();
 
+// Who may read a file the suite writes. Shared: the usual 0666 less the umask. Private (keys,
+// dumps, a user's database): 0600, and every folder on the way must be one nobody but the user
+// (or root) can change: owned by the user or root and writable by no one else, unless sticky.
+enum class FileAccess { Shared, Private };
+
+// Opens `folder` (O_PATH | O_DIRECTORY) to create files in, walking it from "/" (or the current
+// folder for a relative path) one name at a time. A symbolic link on the way is followed only
+// when it is the user's or root's and sits in a folder nobody else can change (as above); any
+// other link is refused, as is, for a Private file, a folder on the way that others may change.
+// With `create`, missing folders are made (0777 less the umask; 0700 for Private). Returns -1
+// with errno set and, in `why`, the reason naming the folder at fault.
+int OpenSaveFolder(const std::filesystem::path& folder, FileAccess access, std::string* why = nullptr,
+                   bool create = false);
+// Makes `folder` and the folders above it through OpenSaveFolder; false with a message.
+bool MakeFolders(const std::filesystem::path& folder, FileAccess access = FileAccess::Shared,
+                 std::string* error = nullptr);
+// open(2) of a file to write in place (`flags` as open's; O_NOFOLLOW and O_CLOEXEC are added)
+// in a folder opened by OpenSaveFolder: a link at the file is never followed (ELOOP). New files
+// get 0666 (Shared) or 0600 (Private) less the umask. -1 with errno and `why` on failure.
+int OpenForWrite(const std::filesystem::path& file, int flags, FileAccess access = FileAccess::Shared,
+                 std::string* why = nullptr);
+
+// For a library that opens a file by its name itself (SQLite): `file` with its folder walked as
+// OpenSaveFolder does and spelled as that folder's real path, so no link is left on it (open it
+// so that a link swapped in since is refused, SQLITE_OPEN_NOFOLLOW). A link at the file itself
+// is refused. Empty, with the reason in `why`, on failure.
+std::filesystem::path ResolveSavePath(const std::filesystem::path& file,
+                                      FileAccess access = FileAccess::Shared, std::string* why = nullptr);
+
+// mkstemp and mkdtemp in `folder`, walked as OpenSaveFolder does: a new empty file (0600) or
+// folder (0700) named `prefix`, six random letters and digits, then `suffix`, never one that was
+// there. Returns its path; empty, with the reason in `why`, when none could be made.
+std::filesystem::path MakeUniqueFile(const std::filesystem::path& folder, std::string_view prefix,
+                                     std::string_view suffix = {}, std::string* why = nullptr);
+std::filesystem::path MakeUniqueFolder(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string* why = nullptr);
+
 // Saves a file so that the target is either the old file or the complete new one.
 //   States: Idle -open-> Writing -commit-> Committed
 //                         Writing -abandon/destructor/failure-> Idle (temp removed)
 //   1. The target is never touched before the new content is complete and flushed.
 //   2. The temporary file lives in the target's folder, so the rename is atomic.
-//   3. Temporary and rename both go through the folder opened by open(), never through a
-//      symbolic link: the rename replaces the directory entry, not what a link points to.
-//   4. A replaced file keeps its permissions only when it is the user's own.
+//   3. Temporary and rename both go through the folder opened by open() (OpenSaveFolder), never
+//      through a symbolic link: the rename replaces the directory entry, not what a link points to.
+//   4. A new file's mode comes from the umask (0600 for Private); a replaced file keeps its
+//      permissions only when lstat shows a regular file of the user's own.
 //   5. The temporary, "<target>.tmpXXXXXX", holds a lock (an open-file-description write
 //      lock) from its creation until it has been renamed or removed: a temporary nobody
 //      holds was left by a save that was killed (RemoveStaleTemporaries).
 class AtomicFile {
 public:
-    explicit AtomicFile(std::filesystem::path target);
+    explicit AtomicFile(std::filesystem::path target, FileAccess access = FileAccess::Shared);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -78,13 +119,17 @@ public:
 
 private:
     std::filesystem::path target_;
+    FileAccess access_;
     std::filesystem::path temp_; // for messages; the file is temp_.filename() in folder_
     int folder_ = -1;
     std::FILE* f_ = nullptr;
 };
 
 bool WriteFileAtomic(const std::filesystem::path& target, const void* data, std::size_t size,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, FileAccess access = FileAccess::Shared);
+// Copies `from` (read as it is) to `to` through AtomicFile; false with a message.
+bool CopyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to,
+                    std::string* error = nullptr, FileAccess access = FileAccess::Shared);
 
 // Whether `name` is a temporary of a save of `target` (both file names): "<target>.tmpXXXXXX"
 // (six hex digits, AtomicFile's naming), or a temporary of one of those, to any depth
@@ -105,10 +150,21 @@ int RemoveStaleTemporariesIn(const std::filesystem::path& folder, bool (*owned)(
 bool ReadFileBytes(const std::filesystem::path& file, std::vector<uint8_t>& out,
                    std::string* error = nullptr);
 
+// Reads a file named by a file from someone else (a state's picture) as it was checked: `relative`
+// is opened once, beneath the folder `folder` (a descriptor), with no ".." and no symbolic link
+// anywhere on it (openat2 RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS, else one O_NOFOLLOW step at a
+// time); it must be a regular file owned by the user or by `owner`, and it is read from that
+// descriptor. False with the reason ("is a symbolic link", "belongs to user 65534") in `why`;
+// errno is ENOENT when the file does not exist.
+bool ReadFileBeneath(int folder, const std::filesystem::path& relative, uid_t owner,
+                     std::vector<uint8_t>& out, std::string* why = nullptr);
+
 // fopen(3) (modes r, w, a, optionally + b x) for files written in place (logs, result
-// frames): when the mode writes, a symbolic link at the file itself is never followed and the
-// open fails with ELOOP; a plain read follows links as fopen does.
-std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode);
+// frames): when the mode writes, the file is opened through OpenForWrite (a link at the file
+// fails with ELOOP, one on its folders as OpenSaveFolder says); a plain read follows links as
+// fopen does.
+std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode,
+                       FileAccess access = FileAccess::Shared);
 
 // A folder of its own under the temporary folder ($TMPDIR, else /tmp): made by mkdtemp (mode
 // 0700, a name nobody can guess) and removed with everything in it. Scratch files go there,

@@ -217,6 +217,100 @@ TEST_F(FileIo, ReplacedFileOfAnotherUserKeepsNoModeBits) {
     EXPECT_EQ(st.st_mode & S_IWOTH, 0u);
 }
 
+// Two real users: the victim (never root) keeps a result folder others may write; the attacker
+// (nobody) swaps a folder on the path of the victim's next save for a link to the victim's
+// private folder. Neither the save nor a file written in place nor a folder made there goes
+// through the link (nor a temporary file or folder made there), and the victim's own link in a
+// folder only the victim can change is followed.
+TEST_F(FileIo, LinkedFolderOnThePathIsNeverFollowedForAnotherUser) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim and as nobody";
+    const uid_t victim = tn::test::VictimUid();
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const fs::path home = dir_ / "home", secret = home / "private", team = dir_ / "team",
+                   res = team / "demo_Res";
+    for (const fs::path& d : {home, secret, team, res, res / "report"}) {
+        fs::create_directory(d);
+        ASSERT_EQ(::chown(d.c_str(), victim, victim), 0);
+    }
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(res.c_str(), 0777), 0); // the victim let the team write the results
+    ASSERT_TRUE(tn::test::AsOtherUser([&] {
+        return ::rename((res / "report").c_str(), (res / "old").c_str()) == 0 &&
+               ::symlink(secret.c_str(), (res / "report").c_str()) == 0 &&
+               ::rename(res.c_str(), (team / "demo_Old").c_str()) == 0 &&
+               ::symlink(secret.c_str(), res.c_str()) == 0 &&
+               ::symlink(secret.c_str(), (team / "demo_Old" / "frames").c_str()) == 0;
+    }));
+    const struct {
+        fs::path file;
+        const char* link;
+    } cases[] = {
+        {team / "demo_Old" / "report" / "auto_report.xml", "report"},
+        {res / "image001.jpg", "demo_Res"},
+        {team / "demo_Old" / "frames" / "t0001.res", "frames"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(tn::test::AsUser(victim, [&] {
+            std::string error;
+            const bool saved = tn::WriteFileAtomic(c.file, "<r/>", 4, &error);
+            std::FILE* inPlace = tn::OpenInPlace(c.file, "a");
+            const bool made = tn::MakeFolders(c.file.parent_path() / "sub");
+            const bool temporary = !tn::MakeUniqueFile(c.file.parent_path(), "t").empty() ||
+                                   !tn::MakeUniqueFolder(c.file.parent_path(), "t").empty();
+            if (inPlace) std::fclose(inPlace);
+            return !saved && !inPlace && !made && !temporary &&
+                   error.find("symbolic link") != std::string::npos &&
+                   error.find(c.link) != std::string::npos;
+        })) << c.file;
+    }
+    EXPECT_TRUE(fs::is_empty(secret));
+
+    // The victim's own link, in the victim's own folder: followed.
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    EXPECT_TRUE(tn::test::AsUser(victim, [&] {
+        return ::symlink((team / "demo_Old" / "old").c_str(), (home / "work").c_str()) == 0 &&
+               tn::WriteFileAtomic(home / "work" / ".." / "old" / "auto_report.xml", "<r/>", 4) &&
+               tn::MakeFolders(home / "work" / "a" / "b") && !tn::MakeUniqueFile(home / "work", "t").empty();
+    }));
+    EXPECT_EQ(Slurp(team / "demo_Old" / "old" / "auto_report.xml"), "<r/>");
+    EXPECT_TRUE(fs::is_directory(team / "demo_Old" / "old" / "a" / "b"));
+}
+
+// New files take their mode from the umask, never from what sat at the name; a private file is
+// 0600 and is refused in a folder others may change (a sticky folder such as /tmp is fine).
+TEST_F(FileIo, ModesComeFromTheUmaskAndPrivateFilesNeedAPrivateFolder) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim";
+    const uid_t victim = tn::test::VictimUid();
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    const fs::path mine = dir_ / "mine", open = dir_ / "open", sticky = dir_ / "sticky";
+    for (const fs::path& d : {mine, open, sticky}) {
+        fs::create_directory(d);
+        ASSERT_EQ(::chown(d.c_str(), victim, victim), 0);
+    }
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_TRUE(tn::test::AsUser(victim, [&] {
+        ::umask(077);
+        bool ok = tn::WriteFileAtomic(mine / "a.pptx", "x", 1) && mode(mine / "a.pptx") == 0600;
+        ::umask(022);
+        ok = ok && tn::WriteFileAtomic(mine / "b.pptx", "x", 1) && mode(mine / "b.pptx") == 0644;
+        std::string error;
+        ok = ok && tn::WriteFileAtomic(mine / "key", "k", 1, nullptr, tn::FileAccess::Private) &&
+             mode(mine / "key") == 0600 &&
+             tn::WriteFileAtomic(sticky / "key", "k", 1, nullptr, tn::FileAccess::Private) &&
+             !tn::WriteFileAtomic(open / "key", "k", 1, &error, tn::FileAccess::Private) &&
+             error.find("other users") != std::string::npos && error.find("open") != std::string::npos;
+        std::FILE* log = tn::OpenInPlace(open / "dump.txt", "w", tn::FileAccess::Private);
+        if (log) std::fclose(log);
+        return ok && !log && !fs::exists(open / "key");
+    }));
+}
+
 // Files written in place (logs, result frames) refuse a link at their name.
 TEST_F(FileIo, OpenInPlaceWritesNeverFollowALink) {
     const fs::path victim = dir_ / "victim", log = dir_ / "run.inf";

@@ -27,15 +27,26 @@ inline bool CanActAsOtherUser() {
     return ::geteuid() == 0;
 }
 
-// Runs `action` in a child process as kOtherUid (no supplementary groups); true when the child
-// became that user and `action` returned true.
-inline bool AsOtherUser(const std::function<bool()>& action) {
+// A uid with no entry in the user database, for the victim of a two-user test (who must never
+// be root: root's files and links pass every owner check).
+inline uid_t VictimUid() {
+    static const uid_t uid = [] {
+        uid_t u = 54320;
+        while (::getpwuid(u))
+            ++u;
+        return u;
+    }();
+    return uid;
+}
+
+// Runs `action` in a child process as `uid` (group the same number, no supplementary groups);
+// true when the child became that user and `action` returned true.
+inline bool AsUser(uid_t uid, const std::function<bool()>& action) {
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 &&
-                             ::setresgid(kOtherUid, kOtherUid, kOtherUid) == 0 &&
-                             ::setresuid(kOtherUid, kOtherUid, kOtherUid) == 0;
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+                             ::setresuid(uid, uid, uid) == 0;
         ::_exit(dropped && action() ? 0 : 1);
     }
     int status = 0;
@@ -44,15 +55,17 @@ inline bool AsOtherUser(const std::function<bool()>& action) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Starts `program` with `args` and no environment but `env`, as a uid that has no entry in the
-// user database (so, without HOME, no home folder at all), from the folder `cwd`. Returns its
+// The same as kOtherUid.
+inline bool AsOtherUser(const std::function<bool()>& action) {
+    return AsUser(kOtherUid, action);
+}
+
+// Starts `program` with `args` and no environment but `env`, as the uid `stranger` (group the
+// same number, no supplementary groups), from the folder `cwd`; RunAsStranger takes a uid with no
+// entry in the user database (so, without HOME, no home folder at all). Returns its
 // exit status (-1 when it did not end within `seconds` or was not started) and its stderr.
-inline int RunAsStranger(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::string>& env, const std::string& cwd, std::string& err,
-                         int seconds = 60) {
-    uid_t stranger = 54321;
-    while (::getpwuid(stranger))
-        ++stranger;
+inline int RunAs(uid_t stranger, const std::string& program, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env, const std::string& cwd, std::string& err, int seconds = 60) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -90,6 +103,16 @@ inline int RunAsStranger(const std::string& program, const std::vector<std::stri
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// RunAs a uid that has no entry in the user database.
+inline int RunAsStranger(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env, const std::string& cwd, std::string& err,
+                         int seconds = 60) {
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger))
+        ++stranger;
+    return RunAs(stranger, program, args, env, cwd, err, seconds);
 }
 
 } // namespace tn::test

@@ -8,7 +8,11 @@
 // Usage: tn_helpdoc <in.md> <out.pdf>; exit status 0 when the file was written, 1 when the
 // text could not be read or the file not written (the old file is then left as it was), 2 on
 // a wrong command line.
+#include "platform/base/fileio.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -191,12 +195,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path out(argv[2]);
-    std::error_code ec;
-    std::filesystem::create_directories(out.parent_path(), ec);
-    // Written beside the target and renamed over it: a failed run leaves the old file.
-    const std::filesystem::path part = out.string() + ".part";
+    tn::MakeFolders(out.parent_path());
+    // Built in memory and saved through AtomicFile: a failed run leaves the old file.
+    QByteArray bytes;
     {
-        QPdfWriter pdf(QString::fromStdString(part.string()));
+        QBuffer buffer(&bytes);
+        // direct-write: a buffer in memory
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setCreator("Tarnovalis");
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -228,7 +234,7 @@ int main(int argc, char** argv) {
 
         QPainter painter(&pdf);
         if (!painter.isActive()) {
-            std::fprintf(stderr, "tn_helpdoc: cannot write %s\n", part.c_str());
+            std::fprintf(stderr, "tn_helpdoc: cannot write %s\n", out.c_str());
             return 1;
         }
         QFont foot = BodyFont();
@@ -251,13 +257,9 @@ int main(int argc, char** argv) {
                              QString("%1 / %2").arg(page + 1).arg(pages));
         }
     }
-    if (!std::filesystem::exists(part) || std::filesystem::file_size(part, ec) == 0) {
-        std::fprintf(stderr, "tn_helpdoc: cannot write %s\n", part.c_str());
-        return 1;
-    }
-    std::filesystem::rename(part, out, ec);
-    if (ec) {
-        std::fprintf(stderr, "tn_helpdoc: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
+    std::string error;
+    if (bytes.isEmpty() || !tn::WriteFileAtomic(out, bytes.constData(), std::size_t(bytes.size()), &error)) {
+        std::fprintf(stderr, "tn_helpdoc: cannot write %s %s\n", out.c_str(), error.c_str());
         return 1;
     }
     return 0;

@@ -728,26 +728,40 @@ std::pair<const char*, const char*> MovieType(const std::vector<uint8_t>& b) {
 } // namespace
 
 int Presentation::addPicture(int slide, const std::filesystem::path& file, const Box& box) {
-    return addMedia(slide, file, {}, box);
+    std::vector<uint8_t> bytes;
+    return ReadFileBytes(file, bytes, nullptr) ? addMedia(slide, bytes, nullptr, box) : 0;
 }
 
 int Presentation::addMovie(int slide, const std::filesystem::path& movie, const std::filesystem::path& poster,
                            const Box& box) {
-    return movie.empty() ? 0 : addMedia(slide, poster, movie, box);
+    std::vector<uint8_t> movieBytes, posterBytes;
+    if (movie.empty() || !ReadFileBytes(poster, posterBytes, nullptr) ||
+        !ReadFileBytes(movie, movieBytes, nullptr))
+        return 0;
+    return addMedia(slide, posterBytes, &movieBytes, box);
 }
 
-int Presentation::addMedia(int slide, const std::filesystem::path& picture,
-                           const std::filesystem::path& movie, const Box& box) {
+int Presentation::addPictureBytes(int slide, const std::vector<uint8_t>& picture, const Box& box) {
+    return addMedia(slide, picture, nullptr, box);
+}
+
+int Presentation::addMovieBytes(int slide, const std::vector<uint8_t>& movie,
+                                const std::vector<uint8_t>& poster, const Box& box) {
+    return addMedia(slide, poster, &movie, box);
+}
+
+int Presentation::addMedia(int slide, const std::vector<uint8_t>& bytes, const std::vector<uint8_t>* movie,
+                           const Box& box) {
     Impl& d = *d_;
     const std::string* partp = d.slidePart(slide);
-    std::vector<uint8_t> bytes, movieBytes;
-    if (!partp || !ReadFileBytes(picture, bytes, nullptr)) return 0;
+    if (!partp) return 0;
     const auto [ext, type] = PictureType(bytes);
     if (!ext) return 0;
     const char* movieExt = nullptr;
     const char* movieType = nullptr;
-    if (!movie.empty()) {
-        if (!ReadFileBytes(movie, movieBytes, nullptr)) return 0;
+    static const std::vector<uint8_t> none;
+    const std::vector<uint8_t>& movieBytes = movie ? *movie : none;
+    if (movie) {
         std::tie(movieExt, movieType) = MovieType(movieBytes);
         if (!movieExt) return 0;
     }
@@ -927,28 +941,25 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
         bytes.push_back(it != d.docs.end() ? Serialize(*it->second) : d.raw[p]);
     }
 
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) {
-        SetError(error, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes the file private; a presentation is an ordinary document, or keeps the
-    // permissions of the file it replaces.
-    struct stat old {};
-    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    ::close(fd);
-    const fs::path temp = tmpl;
+    // The archive is built in memory and saved like every other file: a new presentation takes
+    // its mode from the umask, a replaced one keeps its mode only when it is the user's own
+    // regular file, and nothing is written through a link at its name or on its folders.
     auto fail = [&](const std::string& why) {
-        std::error_code ec;
-        fs::remove(temp, ec);
         SetError(error, "cannot write " + target.string() + ": " + why);
         return false;
     };
-    int zerr = 0;
-    zip_t* z = zip_open(tmpl.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!z) return fail("cannot create the archive");
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* archive = zip_source_buffer_create(nullptr, 0, 0, &ze);
+    zip_t* z = archive ? zip_open_from_source(archive, ZIP_TRUNCATE, &ze) : nullptr;
+    if (!z) {
+        if (archive) zip_source_free(archive);
+        const std::string why = zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return fail("cannot create the archive: " + why);
+    }
+    zip_error_fini(&ze);
+    zip_source_keep(archive); // read back after zip_close
     for (size_t i = 0; i < parts.size(); ++i) {
         zip_source_t* s = zip_source_buffer(z, bytes[i].data(), bytes[i].size(), 0);
         zip_int64_t idx = s ? zip_file_add(z, parts[i].c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
@@ -956,6 +967,7 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
             if (s) zip_source_free(s);
             std::string why = zip_strerror(z);
             zip_discard(z);
+            zip_source_free(archive);
             return fail(why);
         }
         const bool packed = parts[i].rfind("ppt/media/", 0) == 0;
@@ -964,17 +976,23 @@ bool Presentation::save(const std::filesystem::path& target, std::string* error)
     if (zip_close(z) != 0) {
         std::string why = zip_strerror(z);
         zip_discard(z);
+        zip_source_free(archive);
         return fail(why);
     }
-    // libzip renames its own temporary file into place; sync it before it replaces the target.
-    if (std::FILE* f = std::fopen(tmpl.c_str(), "rb")) {
-        const int rc = Flush(f);
-        std::fclose(f);
-        if (rc != 0) return fail(std::strerror(errno));
-    } else {
-        return fail(std::strerror(errno));
+    std::string packed;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    bool read =
+        zip_source_stat(archive, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && zip_source_open(archive) == 0;
+    if (read) {
+        packed.resize(static_cast<size_t>(st.size));
+        read = zip_source_read(archive, packed.data(), st.size) == static_cast<zip_int64_t>(st.size);
+        zip_source_close(archive);
     }
-    if (Rename(temp, target) != 0) return fail(std::strerror(errno));
+    zip_source_free(archive);
+    if (!read) return fail("cannot read the archive back");
+    std::string why;
+    if (!WriteFileAtomic(target, packed.data(), packed.size(), &why)) return fail(why);
     return true;
 }
 

@@ -14,8 +14,8 @@
 // presentation unchanged when an index is out of range or a part is missing or damaged;
 // open() and save() say why in *error. No exception leaves this library.
 //
-// Saving: the archive is written to a temporary file in the target's folder and renamed over
-// the target, so a failed save leaves the old file untouched.
+// Saving: the archive is built in memory and saved through AtomicFile (a temporary in the
+// target's folder renamed over it), so a failed save leaves the old file untouched.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tn::pptx {
 
@@ -95,6 +96,10 @@ public:
     // file is missing or of another kind.
     int addMovie(int slide, const std::filesystem::path& movie, const std::filesystem::path& poster,
                  const Box& box);
+    // The same from bytes the caller has read (and checked) itself.
+    int addPictureBytes(int slide, const std::vector<uint8_t>& picture, const Box& box);
+    int addMovieBytes(int slide, const std::vector<uint8_t>& movie, const std::vector<uint8_t>& poster,
+                      const Box& box);
     // Adds a table of empty cells; columns share the width, rows the height. Returns the
     // shape's index, 0 on failure.
     int addTable(int slide, int rows, int columns, const Box& box);
@@ -104,7 +109,7 @@ public:
     bool mergeCells(int slide, int shape, int row1, int column1, int row2, int column2);
 
 private:
-    int addMedia(int slide, const std::filesystem::path& picture, const std::filesystem::path& movie,
+    int addMedia(int slide, const std::vector<uint8_t>& picture, const std::vector<uint8_t>* movie,
                  const Box& box);
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "platform/base/fileio.h"
+#include "platform/base/otheruser_testutil.h"
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using tn::pptx::Box;
@@ -370,3 +373,47 @@ TEST(Pptx, BadFilesAndFailedSavesLoseNothing) {
     EXPECT_TRUE(q.open(target, &error)) << error;
     fs::remove_all(dir);
 }
+
+namespace {
+
+// A saved presentation's mode comes from the umask, or from the user's own file it replaces;
+// a link another user planted at its name is refused and what it points to keeps its bytes
+// and its mode. The victim is an unprivileged user, the attacker nobody.
+TEST(Pptx, SavedModeFollowsTheUmaskNeverALink) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim and as nobody";
+    const uid_t victim = tn::test::VictimUid();
+    const fs::path dir = TempDir("mode"), team = dir / "team", bait = dir / "bait.pptx";
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    fs::create_directory(team);
+    ASSERT_EQ(::chown(team.c_str(), victim, victim), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_TRUE(tn::test::AsOtherUser([&] {
+        return tn::WriteFileAtomic(bait, "bait", 4) && ::chmod(bait.c_str(), 0666) == 0 &&
+               ::symlink(bait.c_str(), (team / "shared.pptx").c_str()) == 0;
+    }));
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_TRUE(tn::test::AsUser(victim, [&] {
+        Presentation p;
+        if (!p.open(Templates() / "template1.potx") || p.addSlide(1, 1) == 0) return false;
+        ::umask(077);
+        bool ok = p.save(team / "new.pptx") && mode(team / "new.pptx") == 0600;
+        ::umask(022);
+        ok = ok && p.save(team / "other.pptx") && mode(team / "other.pptx") == 0644;
+        ok = ok && ::chmod((team / "other.pptx").c_str(), 0640) == 0 && p.save(team / "other.pptx") &&
+             mode(team / "other.pptx") == 0640;
+        std::string error;
+        return ok && !p.save(team / "shared.pptx", &error) &&
+               error.find("symbolic link") != std::string::npos;
+    }));
+    std::ifstream in(bait);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bait");
+    EXPECT_EQ(mode(bait), 0666);
+    EXPECT_TRUE(fs::is_symlink(team / "shared.pptx"));
+    fs::remove_all(dir);
+}
+
+} // namespace

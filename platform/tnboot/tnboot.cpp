@@ -102,6 +102,7 @@ ConvertResult RunCadConverter(const fs::path& input, ProgressCallback callback) 
         return result;
     }
     std::string pattern = (fs::temp_directory_path(ec) / "tnimport-XXXXXX").string();
+    // direct-write: mkdtemp under the temporary folder (0700, a name nobody can guess)
     if (::mkdtemp(pattern.data()) == nullptr) {
         result.status = ConvertStatus::NotStarted;
         result.message = "cannot create a private folder for the conversion";

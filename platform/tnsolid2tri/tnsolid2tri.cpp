@@ -21,12 +21,15 @@
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include "platform/base/fileio.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -175,18 +178,21 @@ int main(int argc, char** argv) {
 
         const fs::path temp =
             output.parent_path() / (output.filename().string() + ".tnpart" + std::to_string(getpid()));
-        std::FILE* f = std::fopen(temp.c_str(), "wbx");
+        std::FILE* f = tn::OpenInPlace(temp, "wbx");
         if (!f) return fail("cannot create " + temp.string());
         const bool written = std::fwrite(stl.data(), 1, stl.size(), f) == stl.size();
         const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
         const bool closed = std::fclose(f) == 0;
-        if (!written || !flushed || !closed) {
-            fs::remove(temp, ec);
+        // The temporary's folder, walked as the open above walked it: link and removal in it.
+        const int folder = tn::OpenSaveFolder(output.parent_path(), tn::FileAccess::Shared);
+        if (!written || !flushed || !closed || folder < 0) {
+            if (folder >= 0) ::unlinkat(folder, temp.filename().c_str(), 0), ::close(folder);
             return fail("cannot write " + temp.string());
         }
         // link() never replaces: a name that appeared meanwhile is refused, not overwritten.
-        const int linked = ::link(temp.c_str(), output.c_str());
-        fs::remove(temp, ec);
+        const int linked = ::linkat(folder, temp.filename().c_str(), folder, output.filename().c_str(), 0);
+        ::unlinkat(folder, temp.filename().c_str(), 0);
+        ::close(folder);
         if (linked != 0) return fail("cannot create the output " + output.string());
         progress(100);
         std::printf("%zu triangles\n", count);

@@ -1,7 +1,10 @@
 #include "platform/ui/printpreview.h"
 
+#include "platform/base/debuglog.h"
+#include "platform/base/fileio.h"
 #include "platform/ui/application.h"
 #include "platform/ui/mdiframe.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -33,6 +36,7 @@ std::unique_ptr<QPrinter> MakePrinter(const QPrinter* settings) {
         // A page set-up that prints to a PDF file keeps doing so.
         if (settings->outputFormat() == QPrinter::PdfFormat && !settings->outputFileName().isEmpty()) {
             printer->setOutputFormat(QPrinter::PdfFormat);
+            // direct-write: only the name; PaintToPrinter writes the file
             printer->setOutputFileName(settings->outputFileName());
         }
     }
@@ -45,6 +49,30 @@ constexpr double kZoomSteps[] = {1.0, 2.0, 4.0};
 
 } // namespace
 
+bool PaintToPrinter(QPrinter& printer, const PaintPages& paint) {
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty()) {
+        paint(printer);
+        return true;
+    }
+    tn::PrivateTempDir scratch("tnprint");
+    if (scratch.path().empty()) return false;
+    const std::filesystem::path temp = scratch.path() / "print.pdf";
+    // direct-write: a file in our own private temporary folder
+    printer.setOutputFileName(QString::fromStdString(temp.string()));
+    paint(printer);
+    // direct-write: the name the user chose is given back
+    printer.setOutputFileName(target);
+    // Nothing printed (the painter said why, or there was no page): nothing to save.
+    std::error_code ec;
+    if (!std::filesystem::exists(temp, ec)) return true;
+    std::string why;
+    if (tn::CopyFileAtomic(temp, target.toStdString(), &why)) return true;
+    tn::DebugOut(why + "\n");
+    AfxMessageBox("Failed to print to " + target + ".", MB_OK | MB_ICONERROR);
+    return false;
+}
+
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings) {
     std::unique_ptr<QPrinter> printer = MakePrinter(settings);
     if (Interactive()) {
@@ -54,8 +82,7 @@ int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* se
         return 0;
     }
     printer->setResolution(kPrintDpi);
-    paint(*printer);
-    return 1;
+    return PaintToPrinter(*printer, paint) ? 1 : 0;
 }
 
 CPrintPreview::CPrintPreview(CMDIFrameWnd* frame, PaintPages paint, const QPrinter* settings,
@@ -167,7 +194,7 @@ int CPrintPreview::Print() {
     }
     if (!printed) return 0;
     printer_->setResolution(kPrintDpi);
-    if (paint_) paint_(*printer_);
+    if (paint_) PaintToPrinter(*printer_, paint_);
     Close();
     return 1;
 }

@@ -28,6 +28,11 @@ constexpr int kPrintDpi = 600;
 // page layout and printer (or PDF file) the pages start from. 1 when they were printed; 0 for
 // Cancel or a run without a user, which prints only to the PDF file the set-up names.
 int PrintWithDialog(QWidget* parent, const PaintPages& paint, const QPrinter* settings = nullptr);
+// Paints the pages into `printer`. A printer that prints to a PDF file writes it in a private
+// temporary folder, and the file is then saved at its name through AtomicFile (Qt would open
+// the name itself, through any link on its path). False when that save failed, which is said
+// ("Failed to print to <file>.").
+bool PaintToPrinter(QPrinter& printer, const PaintPages& paint);
 
 // The print preview view: the pages with a toolbar of its own ("&Print...", "&Next Page",
 // "Pre&v Page", "&Two Page"/"&One Page", "Zoom &In", "Zoom &Out", "&Close"), shown by the main

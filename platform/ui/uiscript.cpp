@@ -1,7 +1,9 @@
 #include "platform/ui/uiscript.h"
 
+#include "platform/base/fileio.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -34,8 +36,7 @@ UiScriptBase::UiScriptBase() {
     std::ifstream in(script);
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') lines_.push_back(line);
-    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log)
-        log_ = std::make_unique<std::ofstream>(log, std::ios::app);
+    if (const char* log = std::getenv("TN_UI_SCRIPT_LOG"); log && *log) log_.reset(tn::OpenInPlace(log, "a"));
     active_ = true;
 }
 
@@ -65,9 +66,10 @@ std::string UiScriptBase::OneLine(QString text) {
 }
 
 void UiScriptBase::Log(const std::string& line) {
-    if (log_)
-        *log_ << line << std::endl;
-    else
+    if (log_) {
+        std::fprintf(log_.get(), "%s\n", line.c_str());
+        std::fflush(log_.get());
+    } else
         std::cout << line << std::endl;
 }
 
@@ -177,7 +179,7 @@ bool UiScriptBase::RunDialogCommand(Dialog* dlg, const std::string& command, con
         return true;
     }
     if (command == "grab") {
-        dlg->grab().save(QString::fromStdString(rest), "PNG");
+        SaveImageFile(dlg->grab(), rest, "PNG");
         return true;
     }
     std::istringstream args(rest);

@@ -38,6 +38,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -87,7 +88,7 @@ private:
     std::deque<int> answers_;
     std::deque<QString> files_;
     std::deque<uint32_t> colors_;
-    std::unique_ptr<std::ofstream> log_;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log_{nullptr, &std::fclose};
     std::unique_ptr<QTimer> timer_;
     long long waitingSince_ = 0;
     long long sleepUntil_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/windowscript.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/mdiframe.h"
 #include "platform/ui/modeless.h"
@@ -205,7 +206,7 @@ bool WindowScript::RunOnPageHost(QDialog* host, QTabWidget* tabs, Dialog* page, 
     if (command == "title") {
         Log("title " + host->windowTitle().toStdString());
     } else if (command == "grab") {
-        host->grab().save(QString::fromStdString(rest), "PNG");
+        SaveImageFile(host->grab(), rest, "PNG");
     } else if (command == "page" && (args >> id)) {
         showPage(id);
     } else if (command == "tabs") {
@@ -403,7 +404,7 @@ bool WindowScript::RunInputCommand(QWidget* control, const std::string& command,
     if (command == "grabcontrol") {
         std::string path;
         args >> path;
-        control->grab().save(QString::fromStdString(path), "PNG");
+        SaveImageFile(control->grab(), path, "PNG");
         return true;
     }
     return false;
@@ -570,7 +571,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         return true;
     }
     if (command == "grab") {
-        main->grab().save(QString::fromStdString(rest), "PNG");
+        SaveImageFile(main->grab(), rest, "PNG");
         return true;
     }
     if (command == "end") {
@@ -587,7 +588,7 @@ bool WindowScript::RunOnMain(const std::string& command, const std::string& rest
         // The clipboard's text on one line, its picture (when it holds one) into the file.
         const QClipboard* clip = QApplication::clipboard();
         const QImage image = clip->image();
-        if (!rest.empty() && !image.isNull()) image.save(QString::fromStdString(rest), "PNG");
+        if (!rest.empty() && !image.isNull()) SaveImageFile(image, rest, "PNG");
         Log("clipboard image=" + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
             " text=" + OneLine(clip->text()));
         return true;

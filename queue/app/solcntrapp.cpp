@@ -19,6 +19,7 @@
 #include "queue/core/options.h"
 #include "queue/core/recovery.h"
 #include "queue/core/texts.h"
+#include "platform/base/fileio.h"
 
 #include <QApplication>
 #include <QGuiApplication>

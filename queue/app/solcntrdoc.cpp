@@ -47,7 +47,7 @@ constexpr const char* kAddFilter = "tncompute Files(*.prpx, *.prp)|*.prpx;*.prp|
 bool CanWrite(const std::string& path) {
     std::error_code ec;
     if (fs::exists(path, ec)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const int fd = tn::OpenForWrite(path, O_WRONLY);
         if (fd < 0) return false;
         ::close(fd);
         return true;

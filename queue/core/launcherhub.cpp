@@ -33,6 +33,7 @@ bool CLauncherHub::Listen(std::string* error) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base = runtime && *runtime && std::filesystem::is_directory(runtime) ? runtime : "/tmp";
     std::string folder = base + "/tnqueue.XXXXXX";
+    // direct-write: mkdtemp under the runtime or temporary folder (0700, a name nobody can guess)
     if (!::mkdtemp(folder.data())) {
         if (error) *error = "cannot make a folder for the launcher socket under " + base;
         return false;

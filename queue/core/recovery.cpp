@@ -169,8 +169,7 @@ std::string RecoveryShortcutText(const std::string& program) {
 bool CreateRecoveryShortcut(const std::string& program) {
     const std::string target = RecoveryShortcutPath();
     if (target.empty() || program.empty()) return false;
-    std::error_code ec;
-    fs::create_directories(fs::path(target).parent_path(), ec);
+    tn::MakeFolders(fs::path(target).parent_path());
     const std::string text = RecoveryShortcutText(program);
     return WriteFileAtomic(target, text.data(), text.size());
 }

@@ -688,10 +688,10 @@ bool PrintToAnsweredPdf(QWidget* parent, QPrinter& printer, const PaintPages& pa
     const QString file = GetSaveFileName(parent, "pdf", "PDF Files (*.pdf)|*.pdf||");
     if (file.isEmpty()) return false;
     printer.setOutputFormat(QPrinter::PdfFormat);
+    // direct-write: only the name; PaintToPrinter writes the file
     printer.setOutputFileName(file);
     printer.setResolution(kPrintDpi);
-    paint(printer);
-    return true;
+    return PaintToPrinter(printer, paint);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 //       prints the project's uniform-mesh record
 // Exit status 0 when done, 1 on bad arguments or a project that cannot be read or written,
 // 2 when the generation failed.
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "setup/dialogs/setschemedlg.h"
 #include "setup/document/tqgeomdoc.h"
@@ -33,8 +34,7 @@ int Usage() {
 }
 
 bool Save(CTQGeomDoc& doc, const char* out) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
+    tn::MakeFolders(std::filesystem::path(out).parent_path());
     return doc.SaveProject(out);
 }
 

@@ -19,6 +19,7 @@
 #include "setup/model/simentity/simentity.h"
 #include "setup/model/values/preference.h"
 #include "setup/persist/prepdata.h"
+#include "platform/base/fileio.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -88,11 +89,8 @@ bool ImportLegacyDatabase(const fs::path& oldPath, const fs::path& target,
                           const std::function<bool(const fs::path&, const fs::path&)>& convert) {
     // The conversion writes into whatever file it is given: a fresh temporary beside the
     // target, so the target is replaced whole or not at all.
-    std::string pattern = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return false;
-    ::close(fd);
-    const fs::path temp = pattern;
+    const fs::path temp = tn::MakeUniqueFile(target.parent_path(), target.filename().string() + ".tmp");
+    if (temp.empty()) return false;
     std::error_code ec;
     fs::remove(temp, ec); // the converter creates its file; an empty one is no database
     const bool ok = convert ? convert(oldPath, temp) : tn::db::ConvertLegacyMaterialDatabase(oldPath, temp);

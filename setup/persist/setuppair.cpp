@@ -28,11 +28,14 @@ std::string Failure(const char* what, const fs::path& p, int err) {
     return std::string(what) + " \"" + p.string() + "\": " + std::strerror(err);
 }
 
-// A new file beside `target`, opened for binary writing; it takes the target's permissions
-// when the target exists. Null (with `error`) when none could be created.
+// A new file beside `target`, opened for binary writing through no link on its path; it takes
+// the target's permissions when the target is a regular file of the user's own (never those of
+// what a link points to, nor of another user's file). Null (with `error`) when none could be
+// created.
 std::FILE* OpenTemporary(const fs::path& target, const char* tag, fs::path& temp, std::string* error) {
     struct stat st {};
-    const bool hadTarget = ::stat(target.c_str(), &st) == 0;
+    const bool hadTarget =
+        ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     std::random_device rd;
     std::mt19937_64 rng((static_cast<uint64_t>(rd()) << 32) ^ rd() ^ static_cast<uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -40,10 +43,11 @@ std::FILE* OpenTemporary(const fs::path& target, const char* tag, fs::path& temp
         std::snprintf(suffix, sizeof suffix, ".%s%06llx", tag, static_cast<unsigned long long>(rng() & 0xFFFFFF));
         temp = target;
         temp += suffix;
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::string why;
+        const int fd = tn::OpenForWrite(temp, O_WRONLY | O_CREAT | O_EXCL, tn::FileAccess::Shared, &why);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            SetError(error, Failure("Cannot create", temp, errno));
+            SetError(error, "Cannot create " + why);
             return nullptr;
         }
         if (hadTarget) ::fchmod(fd, st.st_mode & 07777);

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "view/analysis/criteria/analysisloader.h"
 #include "view/analysis/criteria/processaction.h"
@@ -47,7 +48,7 @@ template <class T> std::vector<T> Load(const char* path, std::size_t n) {
 }
 
 template <class T> void Save(const char* path, const std::vector<T>& v) {
-    std::FILE* f = std::fopen(path, "wb");
+    std::FILE* f = tn::OpenInPlace(path, "wb");
     if (f == nullptr || std::fwrite(v.data(), sizeof(T), v.size(), f) != v.size()) std::exit(2);
     std::fclose(f);
 }

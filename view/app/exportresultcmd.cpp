@@ -1,6 +1,7 @@
 #include "view/app/exportresultcmd.h"
 
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/export/exportresult.h"
 #include "view/app/postdoc.h"
@@ -80,7 +81,7 @@ int ExportResultTo(CTQPostView& view, const std::string& path, QString* error) {
     source.writeSnapshot = [&view](const std::string& p) {
         view.PaintFrame();
         const QImage picture = view.Picture();
-        return !picture.isNull() && picture.save(QString::fromStdString(p), "JPG");
+        return tn::ui::SaveImageFile(picture, p, "JPG");
     };
     source.writeState = [&view, doc](const std::string& p) {
         StateAnimation animation;

@@ -1,5 +1,6 @@
 #include "view/app/reportdlg.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/pathhelp.h"
 #include "platform/ui/commondlg.h"
 #include "platform/ui/messagebox.h"
@@ -25,8 +26,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tn::view {
 
@@ -215,13 +218,19 @@ bool ApplyAutoTitle(CLayoutPage& page) {
 
 std::string CreateOverviewFolder(const std::string& projectPath) {
     const std::string base = FolderWithSlash(projectPath);
+    const int parent = tn::OpenSaveFolder(base, tn::FileAccess::Shared);
+    if (parent < 0) return {};
     for (int n = 0; n < 1000; ++n) {
         char name[40];
-        std::snprintf(name, sizeof name, "OverviewReport_%03d/", n);
-        const std::string folder = base + name;
-        if (::mkdir(folder.c_str(), 0777) == 0) return folder;
-        if (errno != EEXIST) return {};
+        std::snprintf(name, sizeof name, "OverviewReport_%03d", n);
+        // A new folder of its own, in the folder walked once: never one planted there.
+        if (::mkdirat(parent, name, 0777) == 0) {
+            ::close(parent);
+            return base + name + "/";
+        }
+        if (errno != EEXIST) break;
     }
+    ::close(parent);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/numfmt.h"
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/messagebox.h"
 #include "view/app/plotutil.h"
@@ -526,7 +527,7 @@ void CSensorDlg::OnGraphCommand(int id) {
         AddReportResult(GetDlgItemAs<QComboBox>(IDC_VALUE_TYPE)->currentText().toStdString(), 0, 0, 0, 2,
                         nullptr, image);
         const QImage shot = CaptureGraph();
-        if (!shot.isNull() && !image.empty()) shot.save(QString::fromStdString(image), "JPG");
+        if (!shot.isNull() && !image.empty()) tn::ui::SaveImageFile(shot, image, "JPG");
         QApplication::restoreOverrideCursor();
         break;
     }

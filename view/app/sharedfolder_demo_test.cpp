@@ -107,6 +107,42 @@ TEST_F(SharedFolder, StateBatchNeverWritesThroughALinkPlantedInTheReportFolder) 
     EXPECT_TRUE(fs::exists(dir / "fill.avi")) << "the batch still makes the state's movie";
 }
 
+// Two real users: the victim (an unprivileged uid, never root) lets the team write the result
+// folder; the other user swaps its "report" folder for a link to the victim's private folder.
+// The victim's state batch writes nothing into the private folder, names the link and ends
+// with exit status 1.
+TEST_F(SharedFolder, StateBatchNeverFollowsALinkedFolderOnThePath) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to run the victim and the other user";
+    const uid_t victim = tn::test::VictimUid();
+    const fs::path res = fs::path(project).parent_path(), secret = home / "private", work = dir / "work";
+    const fs::path config = dir / "vconfig", data = dir / "vdata";
+    for (const fs::path& d : {res / "report", secret, work, config, data})
+        fs::create_directories(d);
+    const fs::path state = work / "fill.sta";
+    ASSERT_TRUE(SaveDemoState(state, project, 0));
+    for (const fs::path& top : {dir / "demo", home, work, config, data}) {
+        ASSERT_EQ(::lchown(top.c_str(), victim, victim), 0) << top;
+        for (const auto& e : fs::recursive_directory_iterator(top))
+            ASSERT_EQ(::lchown(e.path().c_str(), victim, victim), 0) << e.path();
+    }
+    fs::permissions(secret, fs::perms::owner_all);
+    fs::permissions(res, fs::perms::all); // the victim shares the results with the team
+    ASSERT_TRUE(tn::test::AsOtherUser([&] {
+        return ::rename((res / "report").c_str(), (res / "report.old").c_str()) == 0 &&
+               ::symlink(secret.c_str(), (res / "report").c_str()) == 0;
+    }));
+    std::string err;
+    const int code = tn::test::RunAs(victim, TN_TNVIEW, {project, "-statebatch", state.string()},
+                                     {"PATH=/usr/bin:/bin", "LC_ALL=C.UTF-8", "HOME=" + home.string(),
+                                      "XDG_CONFIG_HOME=" + config.string(), "XDG_DATA_HOME=" + data.string(),
+                                      std::string("DISPLAY=") + std::getenv("DISPLAY")},
+                                     work, err, 240);
+    EXPECT_EQ(code, 1) << err;
+    EXPECT_NE(err.find("symbolic link in a folder other users may write"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(secret)) << "the batch wrote into the victim's private folder";
+    EXPECT_TRUE(fs::exists(work / "fill.avi")) << err << "the batch still makes the state's movie";
+}
+
 // The other user's report names a state of theirs whose picture and movie are the user's
 // private files (by absolute paths), and a state of the user's own outside the report's folder;
 // a title page is all that may be made. Neither private file reaches the presentation.

@@ -1,6 +1,7 @@
 #include "view/app/statecmds.h"
 
 #include "platform/ui/commondlg.h"
+#include "platform/ui/imagefile.h"
 #include "platform/ui/messagebox.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/app/mainframe.h"
@@ -51,7 +52,7 @@ bool EditAnimation(CTQPostView& view, StateAnimation& animation) {
 void WriteSnapshot(CTQPostView& view, const std::string& snapshot) {
     view.PaintFrame();
     const QImage picture = view.Picture();
-    if (picture.isNull() || !picture.save(QString::fromStdString(snapshot), "JPG"))
+    if (!tn::ui::SaveImageFile(picture, snapshot, "JPG"))
         AfxMessageBox(QStringLiteral("The picture of the view could not be saved to %1.")
                           .arg(QString::fromStdString(snapshot)));
 }

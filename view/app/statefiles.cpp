@@ -1,5 +1,6 @@
 #include "view/app/statefiles.h"
 
+#include "platform/ui/imagefile.h"
 #include "view/app/postdoc.h"
 #include "view/app/postview.h"
 #include "view/document/state.h"
@@ -22,7 +23,7 @@ bool SaveStateWithImage(CTQPostView& view, const std::string& path, const StateA
     const std::string snapshot = StateSnapshotPath(path);
     view.PaintFrame();
     const QImage picture = view.Picture();
-    if (picture.isNull() || !picture.save(QString::fromStdString(snapshot), "JPG")) {
+    if (!tn::ui::SaveImageFile(picture, snapshot, "JPG")) {
         if (error)
             *error = QStringLiteral("The picture of the view could not be saved to %1.")
                          .arg(QString::fromStdString(snapshot));

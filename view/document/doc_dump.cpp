@@ -13,6 +13,7 @@
 //   tn_view_doc_dump --frx-read <path> <mode> <nx> <ny> <nz>
 //       loads into a record of that grid (mode 1 takes the file's); prints its header and
 //       array sums as JSON; exit 1 when the load is refused.
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "view/document/anicon.h"
 #include "view/document/postdoccore.h"
@@ -40,7 +41,7 @@ template <class T> std::string List(const std::vector<T>& v) {
 }
 
 bool WriteArray(const std::string& path, GridArray a, int nx, int ny, int nz) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = tn::OpenInPlace(path, "wb");
     if (!f) return false;
     std::vector<float> out(size_t(nx) * size_t(ny) * size_t(nz), 0.0f);
     if (a)

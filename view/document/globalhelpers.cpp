@@ -1,5 +1,6 @@
 #include "view/document/globalhelpers.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/numfmt.h"
 #include "platform/base/settings.h"
 #include "platform/base/usermsg.h"
@@ -65,8 +66,7 @@ std::string GetUserDataFolder() {
         base = home / ".local" / "share";
     }
     const fs::path folder = base / "Tarnovalis" / "tnview";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    tn::MakeFolders(folder);
     std::string out = folder.string();
     if (out.empty() || out.back() != '/') out += '/';
     return out;

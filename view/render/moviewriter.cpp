@@ -102,7 +102,40 @@ void QuietLibraries() {
 
 } // namespace
 
+namespace {
+
+// The movie goes to the file AtomicFile opened (never through a link on its path): FFmpeg
+// writes and seeks it through these.
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int WritePacket(void* opaque, const uint8_t* buf, int size) {
+#else
+int WritePacket(void* opaque, uint8_t* buf, int size) {
+#endif
+    auto* f = static_cast<std::FILE*>(opaque);
+    return size <= 0 || tn::Write(f, buf, std::size_t(size)) == std::size_t(size) ? size : AVERROR(EIO);
+}
+
+int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
+    auto* f = static_cast<std::FILE*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat st {};
+        return std::fflush(f) == 0 && ::fstat(::fileno(f), &st) == 0 ? int64_t(st.st_size) : AVERROR(EIO);
+    }
+    if (::fseeko(f, off_t(offset), whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
+    return int64_t(::ftello(f));
+}
+
+void FreeIo(AVIOContext** pb) {
+    if (!*pb) return;
+    avio_flush(*pb);
+    av_freep(&(*pb)->buffer);
+    avio_context_free(pb);
+}
+
+} // namespace
+
 struct CMakeVideoInfo::Encoder {
+    tn::AtomicFile* out = nullptr;
     AVFormatContext* fmt = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -230,25 +263,12 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
     if (format.width < 1 || format.height < 1)
         return fail(kInitError, "the frame format is not a 24-bit picture");
 
-    // A unique temporary file beside the target: the rename at the end stays in one folder.
-    std::filesystem::path target(m_strTarget);
-    std::filesystem::path folder = target.parent_path();
-    std::string pattern = (folder.empty() ? std::string(".") : folder.string()) + "/.tnmovie_XXXXXX" +
-                          (m_bMpeg ? ".mpg" : ".avi");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemps(name.data(), 4);
-    if (fd < 0)
-        return fail(kInitError, "cannot create a file in " + folder.string() + ": " + std::strerror(errno));
-    // mkstemps makes the file private; the movie gets the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    m_strWorking = name.data();
-
+    // The frames go to a temporary beside the target, renamed over it at the end (AtomicFile).
+    m_strWorking = m_strTarget;
     enc_ = new Encoder;
     enc_->format = format;
+    enc_->out = new tn::AtomicFile(m_strTarget);
+    if (std::string why; !enc_->out->open(&why)) return fail(kInitError, why);
     const char* container = m_bMpeg ? "mpeg" : "avi";
     int rc = avformat_alloc_output_context2(&enc_->fmt, nullptr, container, m_strWorking.c_str());
     if (rc < 0 || !enc_->fmt) return fail(kInitError, "container: " + AvError(rc));
@@ -274,8 +294,16 @@ int CMakeVideoInfo::Open(const FrameFormat& format, const std::string& codecName
     enc_->stream->time_base = enc_->codec->time_base;
     enc_->stream->avg_frame_rate = enc_->codec->framerate;
 
-    rc = avio_open(&enc_->fmt->pb, m_strWorking.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) return fail(kInitError, "cannot open " + m_strWorking + ": " + AvError(rc));
+    constexpr int kIoBuffer = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+    enc_->fmt->pb = buffer ? avio_alloc_context(buffer, kIoBuffer, 1, enc_->out->file(), nullptr,
+                                                &WritePacket, &SeekPacket)
+                           : nullptr;
+    if (!enc_->fmt->pb) {
+        av_free(buffer);
+        return fail(kInitError, "cannot open " + m_strWorking + ": out of memory");
+    }
+    enc_->fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     rc = avformat_write_header(enc_->fmt, nullptr);
     if (rc < 0) return fail(kInitError, "file header: " + AvError(rc));
     enc_->headerWritten = true;
@@ -340,20 +368,20 @@ int CMakeVideoInfo::Close(std::string* detail) {
             why = "file end: " + AvError(rc);
         }
     }
-    if (enc_->fmt && enc_->fmt->pb && avio_closep(&enc_->fmt->pb) < 0 && ok) {
-        ok = false;
-        why = "closing " + m_strWorking;
+    if (enc_->fmt && enc_->fmt->pb) {
+        if (enc_->fmt->pb->error < 0 && ok) {
+            ok = false;
+            why = "closing " + m_strWorking + ": " + AvError(enc_->fmt->pb->error);
+        }
+        FreeIo(&enc_->fmt->pb);
     }
     // A movie without a frame is no movie: the old target stays and the caller is told.
     if (ok && m_nWritten == 0) {
         ok = false;
         why = "no frame was written";
     }
-    if (ok && tn::Rename(m_strWorking, m_strTarget) != 0) {
-        ok = false;
-        why = "cannot rename the movie to " + m_strTarget + ": " + std::strerror(errno);
-    }
-    if (ok) m_strWorking.clear(); // renamed: nothing to remove
+    if (ok && !enc_->out->commit(&why)) ok = false;
+    m_strWorking.clear(); // renamed, or removed below with the temporary
     if (!ok && detail) *detail = why;
     Release(false);
     return ok ? 1 : 0;
@@ -361,7 +389,8 @@ int CMakeVideoInfo::Close(std::string* detail) {
 
 void CMakeVideoInfo::Release(bool keepFile) {
     if (enc_) {
-        if (enc_->fmt && enc_->fmt->pb) avio_closep(&enc_->fmt->pb);
+        if (enc_->fmt && enc_->fmt->pb) FreeIo(&enc_->fmt->pb);
+        delete enc_->out; // a temporary not renamed is removed
         sws_freeContext(enc_->sws);
         av_frame_free(&enc_->frame);
         av_packet_free(&enc_->packet);
@@ -370,11 +399,7 @@ void CMakeVideoInfo::Release(bool keepFile) {
         delete enc_;
         enc_ = nullptr;
     }
-    if (!keepFile && !m_strWorking.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_strWorking, ec);
-        m_strWorking.clear();
-    }
+    if (!keepFile) m_strWorking.clear();
 }
 
 } // namespace tn::view

@@ -94,7 +94,7 @@ public:
     std::string m_strTarget;  // as the user gave it
     std::string m_strFolder;  // up to and including the last separator
     std::string m_strBase;    // only with make-JPEG
-    std::string m_strWorking; // the temporary file the frames go to while recording
+    std::string m_strWorking; // the movie being recorded (for messages)
     int64_t m_nWritten = 0;   // frames written
 
 private:

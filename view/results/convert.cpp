@@ -95,11 +95,8 @@ int SyncPath(const std::string& path, int flags) {
 
 // A new empty file with a unique name beside `target`; empty on failure.
 std::string MakeTempFile(const std::string& target) {
-    std::string pattern = target + ".XXXXXX.tmp";
-    const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) return {};
-    ::close(fd);
-    return pattern;
+    const fs::path t(target);
+    return tn::MakeUniqueFile(t.parent_path(), t.filename().string() + ".", ".tmp").string();
 }
 
 void ReportProgress(int64_t done, int64_t total) {
@@ -110,7 +107,7 @@ void ReportProgress(int64_t done, int64_t total) {
 bool CopyBytes(const std::string& source, const std::string& temp, std::string& error) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), &std::fclose);
     if (!in) return error = Errno("cannot open"), false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(temp.c_str(), "wb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(tn::OpenInPlace(temp, "wb"), &std::fclose);
     if (!out) return error = Errno("cannot write the temporary file"), false;
     std::error_code ec;
     const int64_t total = int64_t(fs::file_size(source, ec));
@@ -389,10 +386,10 @@ std::string CopyResultSet(const std::string& projectPath, const std::string& tar
     const std::string name = Title(projectPath);
     std::error_code ec;
     // Filled under a temporary name, renamed to the target when complete.
-    std::string pattern = target + ".part_XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        return fail(Errno(("cannot create a folder beside " + folder.string()).c_str()));
-    const fs::path part(pattern);
+    std::string why;
+    const fs::path part = tn::MakeUniqueFolder(fs::path(target).parent_path(),
+                                               fs::path(target).filename().string() + ".part_", &why);
+    if (part.empty()) return fail("cannot create a folder beside " + folder.string() + ": " + why);
     // mkdtemp makes the folder private; the copy gets the permissions of any new folder.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -402,9 +399,9 @@ std::string CopyResultSet(const std::string& projectPath, const std::string& tar
         if (!e.is_regular_file() || file.size() < name.size() ||
             !tn::EqualsNoCase(file.substr(0, name.size()), name))
             continue;
-        if (!fs::copy_file(e.path(), part / file, ec)) {
+        if (std::string why; !tn::CopyFileAtomic(e.path(), part / file, &why)) {
             fs::remove_all(part, ec);
-            return fail(e.path().string() + ": cannot copy: " + ec.message());
+            return fail(e.path().string() + ": cannot copy: " + why);
         }
     }
     if (ec) {

@@ -318,7 +318,7 @@ bool CEjectPinSet::WriteXml(const std::string& path, std::string* error) const {
         fs::path backup(path);
         backup.replace_extension(".ejpbak");
         if (!fs::exists(backup, ec))
-            fs::copy_file(path, backup, ec); // a failed backup does not stop the save
+            tn::CopyFileAtomic(path, backup); // a failed backup does not stop the save
     }
     CElem root("TARNOVALIS");
     root.AddAttribute(new CElemAttr(&root, "VERSION", tn::Variant::fromInt(1), XmlValueType::I4));

@@ -41,13 +41,7 @@ std::string FolderOf(const std::string& path) {
 class StagingFolder {
 public:
     explicit StagingFolder(const std::string& archivePath) {
-        std::string pattern = FolderOf(archivePath) + "/.tnexport-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            m_path = buffer.data();
-        else
-            m_error = std::strerror(errno);
+        m_path = tn::MakeUniqueFolder(FolderOf(archivePath), ".tnexport-", &m_error).string();
     }
     ~StagingFolder() {
         if (m_path.empty()) return;
@@ -132,17 +126,7 @@ int CopyResultFilePacked(const std::string& source, const std::string& destinati
     if (ZifIsCompressed(in)) {
         // Already a container: its bytes are the copy.
         ZifClose(in);
-        const fs::path temp = destination + ".part";
-        std::error_code ec;
-        if (!fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec)) {
-            fs::remove(temp, ec);
-            return -1;
-        }
-        fs::rename(temp, destination, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            return -1;
-        }
+        if (!tn::CopyFileAtomic(source, destination)) return -1;
         return 1;
     }
     ZIF_FILE* out = ZifOpenReplace(destination, 1, 0);
@@ -274,8 +258,7 @@ int ExportResultArchive(const ExportResultSource& source, const std::string& arc
     auto plainCopy = [&](const std::string& from, const char* extension) {
         if (!Exists(from)) return true;
         const std::string path = MakeStagingPath(folder, extension);
-        std::error_code ec;
-        if (!fs::copy_file(from, path, fs::copy_options::overwrite_existing, ec)) return false;
+        if (!tn::CopyFileAtomic(from, path)) return false;
         list.push_back(path);
         return true;
     };

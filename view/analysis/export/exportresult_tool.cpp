@@ -6,6 +6,7 @@
 // Prints the export's status and error.
 #include "view/analysis/export/exportresult.h"
 
+#include "platform/base/fileio.h"
 #include "view/results/eventfile.h"
 #include "view/results/mesh.h"
 #include "view/results/resultproject.h"
@@ -45,9 +46,7 @@ int main(int argc, char** argv) {
         source.eventDataLoaded = !events.empty();
     }
     auto text = [](const std::string& path, const std::string& content) {
-        std::ofstream out(path, std::ios::binary);
-        out << content;
-        return bool(out);
+        return tn::WriteFileAtomic(path, content.data(), content.size());
     };
     source.writeSnapshot = [&](const std::string& p) { return text(p, "\xff\xd8\xff\xd9"); };
     source.writeState = [&](const std::string& p) { return text(p, "<Tarnovalis/>\n"); };

@@ -1,5 +1,6 @@
 #include "view/analysis/export/zipwriter.h"
 
+#include "platform/base/fileio.h"
 #include "platform/base/text.h"
 
 #include <zip.h>
@@ -10,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,10 @@ time_t BirthTime(int fd, const struct stat& st) {
 struct ZipHandle {
     int kind = kWriterKind;
     zip_t* archive = nullptr;
+    // libzip writes the archive by name: in a private folder of ours, then it is copied to the
+    // target through AtomicFile (no link on the target's path is followed).
+    std::unique_ptr<tn::PrivateTempDir> scratch;
+    std::string target;
     int members = 0;
     std::function<bool(double)> progress;
     double done = 0.0;
@@ -107,14 +113,22 @@ HZIP CreateZip(const std::string& path) {
         return nullptr;
     }
     tzset(); // local times of the members follow the current TZ
+    auto scratch = std::make_unique<tn::PrivateTempDir>("tnzip");
+    if (scratch->path().empty()) {
+        Store(ZR_NOFILE);
+        return nullptr;
+    }
     int err = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    // direct-write: a file in our own private temporary folder
+    zip_t* archive = zip_open((scratch->path() / "archive.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!archive) {
         Store(ZR_NOFILE);
         return nullptr;
     }
     auto* handle = new ZipHandle;
     handle->archive = archive;
+    handle->scratch = std::move(scratch);
+    handle->target = path;
     Store(ZR_OK);
     return handle;
 }
@@ -204,6 +218,8 @@ int CloseZip(HZIP handle) {
         zip_discard(handle->archive);
     } else if (zip_close(handle->archive) != 0) {
         zip_discard(handle->archive);
+        code = ZR_WRITE;
+    } else if (!tn::CopyFileAtomic(handle->scratch->path() / "archive.zip", handle->target)) {
         code = ZR_WRITE;
     }
     handle->archive = nullptr;

@@ -3,7 +3,12 @@
 #include "platform/pptx/pptx.h"
 #include "view/analysis/report/textarray.h"
 
+#include "platform/base/fileio.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tn::view {
 
@@ -69,19 +74,50 @@ int CDQElemClipboard::WriteToSlide(SlideShapes& shapes, int placeholder) {
     return p->addPicture(shapes.slide, m_picture, at) ? 1 : 0;
 }
 
-int CDQElemMedia::WriteToSlide(SlideShapes& shapes, int placeholder) {
+namespace {
+
+// `file` as a path beneath `folder` (both made absolute, ".." folded); empty when it lies outside.
+std::filesystem::path Beneath(const std::filesystem::path& file, const std::filesystem::path& folder) {
     std::error_code ec;
-    if (!std::filesystem::exists(m_path, ec)) return 0;
-    std::filesystem::path poster = m_poster;
-    if (m_isMovie == 1 && poster.empty()) poster = std::filesystem::path(m_path).replace_extension(".jpg");
-    if (m_isMovie == 1 && !std::filesystem::exists(poster, ec)) return 0;
+    const std::filesystem::path f = std::filesystem::absolute(file, ec).lexically_normal();
+    const std::filesystem::path d = std::filesystem::absolute(folder, ec).lexically_normal();
+    std::filesystem::path rel = f.lexically_relative(d);
+    if (rel.empty() || *rel.begin() == ".." || rel == ".") return {};
+    return rel;
+}
+
+} // namespace
+
+int CDQElemMedia::WriteToSlide(SlideShapes& shapes, int placeholder) {
+    if (m_path.empty()) return 0;
+    const std::filesystem::path folderPath =
+        m_folder.empty() ? std::filesystem::path(m_path).parent_path() : m_folder;
+    const int folder =
+        ::open(folderPath.empty() ? "." : folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return 0;
+    const uid_t owner = static_cast<uid_t>(m_owner);
+    auto read = [&](const std::filesystem::path& file, std::vector<uint8_t>& out) {
+        const std::filesystem::path rel = Beneath(file, folderPath.empty() ? "." : folderPath);
+        errno = EXDEV;
+        return !rel.empty() && tn::ReadFileBeneath(folder, rel, owner, out);
+    };
+    std::vector<uint8_t> media, poster;
+    bool ok = read(m_path, media);
+    if (ok && m_isMovie == 1) {
+        // The poster is derived here and read like the movie, never looked up by name first.
+        const std::filesystem::path beside = std::filesystem::path(m_path).replace_extension(".jpg");
+        const std::filesystem::path first = m_poster.empty() ? beside : m_poster;
+        ok = read(first, poster) || (errno == ENOENT && !m_snapshot.empty() && read(m_snapshot, poster));
+    }
+    ::close(folder);
+    if (!ok) return 0;
     Box box;
     if (!Place(shapes, placeholder, &box)) return 0;
     const tn::pptx::Box fitted = tn::pptx::FitBox({box.left, box.top, box.width, box.height},
                                                   double(m_aspectWidth), double(m_aspectHeight));
     Presentation* p = shapes.presentation;
-    const int shape = m_isMovie == 1 ? p->addMovie(shapes.slide, m_path, poster, fitted)
-                                     : p->addPicture(shapes.slide, m_path, fitted);
+    const int shape = m_isMovie == 1 ? p->addMovieBytes(shapes.slide, media, poster, fitted)
+                                     : p->addPictureBytes(shapes.slide, media, fitted);
     return shape ? 1 : 0;
 }
 

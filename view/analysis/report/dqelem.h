@@ -72,12 +72,18 @@ public:
 
 // A picture or movie fitted into the element's box, centred along the axis it leaves free.
 // A movie is shown by its poster picture: m_poster, or else the JPEG beside the movie with
-// the movie's name.
+// the movie's name, or when there is none m_snapshot.
+// The files may come from another user's folder: each is opened once beneath m_folder (the
+// movie's or picture's own folder when empty), through no link, must be a regular file of the
+// user's or of m_owner, and is read from what was opened (ReadFileBeneath).
 class CDQElemMedia : public CDQElem {
 public:
     int WriteToSlide(SlideShapes& shapes, int placeholder) override;
     std::filesystem::path m_path;
     std::filesystem::path m_poster;
+    std::filesystem::path m_snapshot;
+    std::filesystem::path m_folder;
+    uint32_t m_owner = 0xFFFFFFFFu;                // no one besides the user
     int32_t m_aspectWidth = 0, m_aspectHeight = 0; // only the ratio height / width is used
     int32_t m_isMovie = 0;                         // 1 = movie, any other value = picture
 };

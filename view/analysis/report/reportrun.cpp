@@ -21,20 +21,18 @@ bool WriteTitle(const CLayoutPage& page, const CLayoutItem& item, SlideShapes& s
 }
 
 // The medium of one page state: its video (shown by a poster) or its image.
-bool WriteMedia(const CState& state, bool video, SlideShapes& shapes, int shape, std::string* error) {
+bool WriteMedia(const CState& state, const std::string& statePath, bool video, SlideShapes& shapes, int shape,
+                std::string* error) {
     CDQElemMedia media;
     media.m_mode = 2;
     media.m_path = state.GetMediaPath(video ? 2 : 1);
     media.m_isMovie = video ? 1 : 0;
     media.m_aspectWidth = state.m_winState.width;
     media.m_aspectHeight = state.m_winState.height;
-    if (video) {
-        // The poster is the picture beside the movie; a state that has only its own snapshot
-        // shows that.
-        std::error_code ec;
-        const fs::path beside = fs::path(media.m_path).replace_extension(".jpg");
-        media.m_poster = fs::exists(beside, ec) ? beside : fs::path(state.GetMediaPath(1));
-    }
+    // The poster is the picture beside the movie; a state that has only its own snapshot
+    // shows that.
+    if (video) media.m_snapshot = state.GetMediaPath(1);
+    BindStateMedia(media, statePath);
     if (media.WriteToSlide(shapes, shape) == 1) return true;
     if (error)
         *error = "cannot put " + media.m_path.string() + " on a slide (" +
@@ -117,20 +115,24 @@ int WriteReportSlide(tn::pptx::Presentation& presentation, const CLayoutPage& pa
         break;
     case 3:
         ok = WriteTitle(page, page.m_title, shapes, 1) && WriteTitle(page, page.m_subTitle1, shapes, 2) &&
-             WriteMedia(first, media1, shapes, 2, &why);
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why);
         break;
     case 4:
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, media1, shapes, 2, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
              WriteTitle(page, page.m_subTitle1, shapes, 2) && WriteInfoBlock(page, shapes, 3);
         break;
     case 5:
         // The mirror of "L-Aligned": the first sub title goes with the medium.
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, media1, shapes, 3, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 3, &why) &&
              WriteTitle(page, page.m_subTitle1, shapes, 3) && WriteInfoBlock(page, shapes, 2);
         break;
     case 6:
-        ok = WriteTitle(page, page.m_title, shapes, 1) && WriteMedia(first, media1, shapes, 2, &why) &&
-             WriteTitle(page, page.m_subTitle1, shapes, 2) && WriteMedia(second, media2, shapes, 3, &why) &&
+        ok = WriteTitle(page, page.m_title, shapes, 1) &&
+             WriteMedia(first, page.m_page1.m_text, media1, shapes, 2, &why) &&
+             WriteTitle(page, page.m_subTitle1, shapes, 2) &&
+             WriteMedia(second, page.m_page2.m_text, media2, shapes, 3, &why) &&
              WriteTitle(page, page.m_subTitle2, shapes, 3);
         break;
     }

@@ -3,16 +3,22 @@
 #include "view/analysis/report/reportrun.h"
 
 #include "common/gl/capture.h"
+#include "platform/base/fileio.h"
+#include "platform/base/otheruser_testutil.h"
 #include "view/analysis/report/reportdoc.h"
 #include "view/document/state.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -145,3 +151,88 @@ TEST_F(ReportRun, StoppedBetweenPagesWritesNoFile) {
 }
 
 } // namespace
+
+namespace {
+
+bool Holds(const fs::path& file, const std::vector<uint8_t>& part) {
+    std::vector<uint8_t> bytes;
+    return tn::ReadFileBytes(file, bytes) &&
+           std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+}
+
+} // namespace
+
+// Another user (nobody) owns a state, its movie and the folder they lie in; the poster picture
+// beside the movie is derived from the movie's name. The victim (an unprivileged user) makes a
+// report of that state: a poster that is the state owner's own picture goes on the slide, a
+// link to the victim's private picture or another user's picture is refused and none of its
+// bytes reach the presentation.
+TEST_F(ReportRun, MoviePosterIsReadAsCheckedBeneathTheStatesFolder) {
+    if (!tn::test::CanActAsOtherUser()) GTEST_SKIP() << "needs root to act as the victim and as nobody";
+    const uid_t victim = tn::test::VictimUid(), attacker = tn::test::kOtherUid;
+    const fs::path home = dir / "home", team = dir / "team";
+    ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+    fs::create_directories(home);
+    fs::create_directories(team);
+    ASSERT_EQ(::chown(home.c_str(), victim, victim), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(team.c_str(), attacker, attacker), 0);
+    // Pictures of sizes found nowhere else, so their bytes are their own.
+    const fs::path secret = home / "secret.jpg", foreign = dir / "root.jpg", own = dir / "own.jpg";
+    ASSERT_EQ(CTQImageConv().SaveDibAsJpeg(MakeDib(123, 45, 24), secret), 1);
+    ASSERT_EQ(CTQImageConv().SaveDibAsJpeg(MakeDib(77, 33, 24), foreign), 1);
+    ASSERT_EQ(CTQImageConv().SaveDibAsJpeg(MakeDib(64, 48, 24), own), 1);
+    ASSERT_EQ(::chown(secret.c_str(), victim, victim), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0644), 0);
+    std::vector<uint8_t> secretBytes, foreignBytes, ownBytes;
+    ASSERT_TRUE(tn::ReadFileBytes(secret, secretBytes) && tn::ReadFileBytes(foreign, foreignBytes) &&
+                tn::ReadFileBytes(own, ownBytes));
+    const std::string movie = (team / "fill.avi").string(), sta = (team / "fill.sta").string();
+    const fs::path poster = team / "fill.jpg";
+    ASSERT_TRUE(tn::test::AsUser(attacker, [&] {
+        const std::string avi = std::string("RIFF\x10\0\0\0AVI LIST", 16) + std::string(64, 'x');
+        CState s;
+        s.Init();
+        s.m_winState.width = 64;
+        s.m_winState.height = 48;
+        s.SetFilePath(sta);
+        s.SetMediaPath(movie, 2);
+        return tn::WriteFileAtomic(movie, avi.data(), avi.size()) && s.SaveFile(sta) == 1;
+    }));
+    CReportDoc report;
+    CLayoutPage page;
+    page.SetLayoutType(3);
+    page.m_title.m_text = "Fill";
+    page.m_page1.m_text = sta;
+    page.m_media1.m_int = 1; // the movie, shown by its poster
+    report.Add(report.CloneItem(page));
+
+    const struct {
+        const char* what;
+        std::function<bool()> plant; // as the attacker
+        const std::vector<uint8_t>* bytes;
+        bool shown;
+    } cases[] = {
+        {"a link to the victim's picture", [&] { return ::symlink(secret.c_str(), poster.c_str()) == 0; },
+         &secretBytes, false},
+        {"a link to another user's picture", [&] { return ::symlink(foreign.c_str(), poster.c_str()) == 0; },
+         &foreignBytes, false},
+        {"the state owner's own picture", [&] { return tn::CopyFileAtomic(own, poster); }, &ownBytes, true},
+    };
+    for (const auto& c : cases) {
+        ::unlink(poster.c_str());
+        ASSERT_TRUE(tn::test::AsUser(attacker, c.plant)) << c.what;
+        const fs::path out = home / "report.pptx";
+        ::unlink(out.c_str());
+        ASSERT_TRUE(tn::test::AsUser(victim, [&] {
+            std::string error;
+            // Refused: no slide (the state is refused) or no presentation (the page fails).
+            const int written = WriteReportPresentation(report, kTemplates / "template1.potx", out, &error);
+            return c.shown ? written == 1 : written < 1;
+        })) << c.what;
+        const bool holds = tn::test::AsUser(victim, [&] { return Holds(out, *c.bytes); });
+        EXPECT_EQ(holds, c.shown) << c.what;
+        EXPECT_FALSE(tn::test::AsUser(victim, [&] { return Holds(out, secretBytes); })) << c.what;
+    }
+}

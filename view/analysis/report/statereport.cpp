@@ -17,17 +17,32 @@ namespace tn::view {
 std::string StateMediaRefusal(const CState& state, const std::string& statePath) {
     const std::string absolute = std::filesystem::absolute(statePath).string();
     const std::string folder = FolderOf(absolute);
-    for (int kind : {1, 2}) {
-        std::string media = state.GetMediaPath(kind);
+    for (int kind : {1, 2, 3}) {
+        // 3: the movie's poster, the picture beside it, derived before the check.
+        std::string media =
+            kind == 3 ? state.GetMediaPath(2).empty()
+                            ? std::string()
+                            : std::filesystem::path(state.GetMediaPath(2)).replace_extension(".jpg").string()
+                      : state.GetMediaPath(kind);
         if (media.empty()) continue;
         // Kept relative when the state was loaded by a relative path.
         if (IsRelativePath(media) == 1) media = MakeAbsolutePath(media, absolute);
         if (ResolvesInside(media, folder)) continue;
-        media = state.GetMediaPath(kind);
-        return "The state " + statePath + " is refused: its " + (kind == 1 ? "picture " : "movie ") + media +
-               " lies outside the state's folder.";
+        if (kind != 3) media = state.GetMediaPath(kind);
+        return "The state " + statePath + " is refused: its " +
+               (kind == 1   ? "picture "
+                : kind == 2 ? "movie "
+                            : "poster picture ") +
+               media + " lies outside the state's folder.";
     }
     return {};
+}
+
+void BindStateMedia(CDQElemMedia& media, const std::string& statePath) {
+    const std::filesystem::path absolute = std::filesystem::absolute(statePath);
+    media.m_folder = absolute.parent_path();
+    struct stat st {};
+    if (::stat(absolute.c_str(), &st) == 0) media.m_owner = st.st_uid;
 }
 
 std::string ReportStateRefusal(const std::string& statePath, const std::string& reportPath) {

@@ -22,6 +22,9 @@ class CState;
 // state cannot pull a private file of the user's into a report. Empty when they do or the
 // state names none; else a sentence naming the state and the path, saying it is refused.
 std::string StateMediaRefusal(const CState& state, const std::string& statePath);
+// Media of the state `statePath` are read beneath the state's folder and may belong to the
+// state file's owner (CDQElemMedia).
+void BindStateMedia(class CDQElemMedia& media, const std::string& statePath);
 // A report file that belongs to another user may only name states inside its own folder;
 // the user's own reports name states anywhere (the overview report names the originals
 // beside its copies). Empty when the page's state may be used, else why not.

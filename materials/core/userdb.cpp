@@ -5,8 +5,6 @@
 #include "materials/core/query.h"
 #include "platform/base/fileio.h"
 
-#include "platform/base/fileio.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,12 +62,17 @@ bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target
     // database is still deciphered by every installation's key. Its temporary has a name
     // nobody can guess and is made anew, never through a link.
     std::error_code ec;
-    std::string name = target.string() + ".creatingXXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return fail("the new database cannot be created: " + std::string(std::strerror(errno)));
-    const fs::path temporary = name;
-    std::vector<uint8_t> bytes;
     std::string why;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path temporary = tn::MakeUniqueFile(folder, target.filename().string() + ".creating", {}, &why);
+    if (temporary.empty()) return fail("the new database cannot be created: " + why);
+    const int fd =
+        tn::OpenForWrite(temporary, O_WRONLY | O_TRUNC, tn::FileAccess::Shared, &why); // made 0600 above
+    if (fd < 0) {
+        fs::remove(temporary, ec);
+        return fail("the new database cannot be created: " + why);
+    }
+    std::vector<uint8_t> bytes;
     bool copied = tn::ReadFileBytes(templateFile, bytes, &why);
     for (std::size_t done = 0; copied && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -79,7 +82,8 @@ bool CreateUserDatabaseFile(const fs::path& templateFile, const fs::path& target
     }
     if (::close(fd) != 0 || !copied) {
         fs::remove(temporary, ec);
-        return fail("the template cannot be copied: " + (why.empty() ? std::string(std::strerror(EIO)) : why));
+        return fail("the template cannot be copied: " +
+                    (why.empty() ? std::string(std::strerror(EIO)) : why));
     }
     bool ok = false;
     {

@@ -38,7 +38,8 @@ std::string OptionFile() {
 std::string ExecWord(const std::string& word) {
     bool plain = !word.empty();
     for (unsigned char c : word)
-        if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c >= 0x80))
+        if (!(std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+' || c == ',' ||
+              c >= 0x80))
             plain = false;
     std::string quoted;
     if (plain) {
@@ -65,11 +66,20 @@ std::string EntryValue(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -81,11 +91,9 @@ std::string GetAppDataFolder() {
     const std::string home = ConfigHome();
     if (home.empty()) return {};
     const std::string folder = home + "/TarnovalisTnqueue/";
-    std::error_code ec;
-    fs::create_directories(home, ec);
     // The queue copies name the user's projects and the one-instance lock lives here: the
     // folder is the user's alone (one made open by an older version is closed again).
-    ::mkdir(folder.c_str(), 0700);
+    if (!tn::MakeFolders(folder, tn::FileAccess::Private)) return {};
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return {};
     struct stat st {};
@@ -129,7 +137,8 @@ std::string ChooseAutoSavePath() {
     for (;;) {
         timespec ts{};
         ::clock_gettime(CLOCK_MONOTONIC, &ts);
-        const auto ticks = static_cast<int32_t>(static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000));
+        const auto ticks =
+            static_cast<int32_t>(static_cast<uint32_t>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000));
         const std::string name = folder + "AutoSaved" + std::to_string(ticks) + ".qrd";
         std::error_code ec;
         if (!fs::exists(name, ec)) return name;
@@ -144,7 +153,8 @@ void DeleteAutoSavedCopies() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("AutoSaved", 0) == 0 && name.size() >= 13 && name.compare(name.size() - 4, 4, ".qrd") == 0)
+        if (name.rfind("AutoSaved", 0) == 0 && name.size() >= 13 &&
+            name.compare(name.size() - 4, 4, ".qrd") == 0)
             fs::remove(entry.path(), ec);
     }
 }

@@ -29,4 +29,9 @@ std::string MeshWidthsFault(const float* widths, int32_t n, const char* axis) {
     return {};
 }
 
+std::string MeshUnitFault(int32_t unit) {
+    if (unit >= 0 && unit <= 2) return {};
+    return FormatC("the unit system is %d (0 MKS, 1 CGS or 2 BTU)", unit);
+}
+
 } // namespace tn

@@ -45,7 +45,7 @@ inline std::string Binary(MeshModel& m) {
     std::string s(m.tag, 6);
     Put<int32_t>(s, 0);
     Put<int32_t>(s, int32_t(m.entities.size()));
-    Put<int32_t>(s, 3);
+    Put<int32_t>(s, 1); // unit system: CGS
     Put<int32_t>(s, m.nx), Put<int32_t>(s, m.ny), Put<int32_t>(s, m.nz);
     for (float w : m.wx) Put(s, w);
     for (float w : m.wy) Put(s, w);

@@ -420,7 +420,9 @@ bool ReadBinaryMeshBytes(std::string_view bytes, const MeshReadContext& ctx, Inp
         LogPrintf(&log, " Geometry Type      : %d \n", geometry);
         Rlt(rlt, "// Geometry_Type\n%d\n", geometry);
         LogPrintf(&log, " Number of Material : %d \n", in.I32("number of materials"));
-        LogPrintf(&log, " Unit               : %d \n", in.I32("unit"));
+        const int32_t unit = in.I32("unit");
+        LogPrintf(&log, " Unit               : %d \n", unit);
+        if (std::string why = tn::MeshUnitFault(unit); !why.empty()) throw MeshFault{"unit", std::move(why)};
         WriteUnit(rlt, &log);
 
         const int32_t ibar = in.I32("IBAR"), jbar = in.I32("JBAR"), kbar = in.I32("KBAR");

@@ -94,7 +94,7 @@ TEST(MeshReader, TwoCubedBinaryMeshGridAndHeadByteForByte) {
               "2 2 0\nsand\n2113632\n\n");
     EXPECT_NE(r.log.find(" X-MESH(cm) \n IBAR =     2  IMAX =     4 \n 0.000000e+00 "), std::string::npos) << r.log;
     EXPECT_NE(r.log.find(" 3.000000e+00 \n\n Y-MESH(cm) \n"), std::string::npos);
-    EXPECT_NE(r.log.find(" Unit               : 3 \n"), std::string::npos);
+    EXPECT_NE(r.log.find(" Unit               : 1 \n"), std::string::npos);
     EXPECT_NE(r.log.find("\t\tColor : RGB(96,64,32)\n\n"), std::string::npos);
     EXPECT_NE(r.log.find("\t\tEntity Type : Mould\n\t\tEntity Name : sand\n"), std::string::npos);
 }

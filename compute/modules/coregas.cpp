@@ -421,7 +421,14 @@ void UpdateCoreGasPressureVelocity(float t, float omega) {
             const float la0 = EntityValue(st.Mobility, Sec.EntityOfNode[a]);
             const float lb0 = EntityValue(st.Mobility, Sec.EntityOfNode[b]);
             const float la = coreA ? la0 : lb0, lb = coreB ? lb0 : la0;
-            const float delta = 0.5f * (width[d][idx[d]] + width[d][idx[d] - 1]);
+            // The gas's path runs through the pores: from node to node between two core nodes,
+            // from the core node to the face where the other side is melt, void or a vent, whose
+            // pressure holds at the face (the melt or the air is no porous bed to flow through;
+            // counted as one over half its cell, the core's outer layer would hold the gas back
+            // the more the coarser the grid).
+            const float delta = coreA && coreB ? 0.5f * (width[d][idx[d]] + width[d][idx[d] - 1])
+                                : coreA        ? 0.5f * width[d][idx[d]]
+                                               : 0.5f * width[d][idx[d] - 1];
             const float pa = p[a], pb = p[b];
             const float target = -(la * pa - lb * pb) / delta;
             float& u = face[d][a];

@@ -88,6 +88,30 @@ TEST(CoreGas, DarcyVelocityOfALinearPressureIsMobilityTimesTheGradient) {
     EXPECT_NEAR(f.fz[static_cast<std::size_t>(b.Node(4, 3, 3))], 0.0f, 1e-6f);
 }
 
+TEST(CoreGas, AtACoresOuterFaceTheGasFlowsOverHalfTheCoreNodeOnly) {
+    // The melt or the void beyond the face holds its pressure at the face: the Darcy path is the
+    // core node's half width, whatever the width of the node beyond.
+    for (const int beyond : {0, 1}) {
+        SCOPED_TRACE(beyond == 0 ? "void" : "liquid melt");
+        SecBox b(4, 3, 3);
+        b.ForInterior([&](int i, int j, int k) { b.Set(i, j, k, beyond, beyond); });
+        if (beyond == 1) b.FillAll(1.0f);
+        const int core[6] = {2, 2, 2, 4, 2, 4};
+        CoreFixture f(b, core);
+        f.Temperature(600.0f);
+        const float R = f.st.GasConstant[2];
+        const float pCore = 3000.0f, pBeyond = 1000.0f;
+        b.ForInterior([&](int i, int j, int k) {
+            if (i == 2) f.Rho(i, j, k) = pCore / (R * 600.0f);
+            else f.p[static_cast<std::size_t>(b.Node(i, j, k))] = pBeyond;
+        });
+        UpdateCoreGasPressureVelocity(1.0f, 1.0f);
+        const float lambda = f.st.Mobility[2];
+        const float u = f.fx[static_cast<std::size_t>(b.Node(3, 3, 3))];
+        EXPECT_NEAR(u, lambda * (pCore - pBeyond) / (0.5f * b.dx[2]), 1e-3f * std::fabs(u));
+    }
+}
+
 TEST(CoreGas, GasPassesIntoLiquidMeltOnlyWhileTheCoreIsAboveTheMeltPressure) {
     SecBox b(5, 4, 4);
     b.FillAll(1.0f);

@@ -222,11 +222,15 @@ void TransportOxideInclusions() {
     const float* E = SecWork.CellWorkReal2.data();
     float* src = SecWork.CoefSource.data();
     const CellListView& wet = Sec.WetCellList;
+    // E is what the events of this step entrain (it holds the step's length): it goes in over
+    // the step, as a rate. Taken as a rate itself it would count the step twice and shrink with
+    // the square of the step, which follows the cell size.
+    const float dt = Sec.TimeStep;
 #pragma omp parallel for schedule(static) if (wet.Count >= kParallelFrom)
     for (int32_t q = 1; q <= wet.Count; ++q) {
         const int32_t n = ListNode(wet, q);
         const int32_t c = Sec.GridToCell[n];
-        src[c] += Sec.Density[n] * E[c] / Sec.CellVolume[c];
+        src[c] += Sec.Density[n] * E[c] / (Sec.CellVolume[c] * dt);
     }
     OxideSolve(C);
 }

@@ -516,6 +516,8 @@ class Tngrid(unittest.TestCase):
             'a zero width along y': (30 + 4 * (nx + 0), struct.pack('<f', 0.0)),
             'a negative width along z': (30 + 4 * (nx + ny + 4), struct.pack('<f', -5.0)),
             'nx = -1': (18, struct.pack('<i', -1)),
+            'the unit word -2147483648': (14, struct.pack('<i', -2**31)),
+            'the unit word 3': (14, struct.pack('<i', 3)),
         }
         for name, (at, patch) in cases.items():
             with self.subTest(name):
@@ -523,7 +525,7 @@ class Tngrid(unittest.TestCase):
                     f.write(good[:at] + patch + good[at + len(patch):])
                 solver = subprocess.run([INPUTCHECK, project], capture_output=True, text=True)
                 self.assertEqual(solver.returncode, 1, solver.stdout)
-                reason = re.search(r'(IBAR, JBAR, KBAR|cell widths): (.*)', solver.stderr)
+                reason = re.search(r'(IBAR, JBAR, KBAR|cell widths|unit): (.*)', solver.stderr)
                 self.assertTrue(reason, solver.stderr)
                 before = self.read(mesh)
                 code, log = self.run_tngrid([mesh], ['command 57603', 'end'])

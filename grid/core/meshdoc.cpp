@@ -1,6 +1,7 @@
 #include "grid/core/meshdoc.h"
 
 #include "common/io/filezif.h"
+#include "common/io/meshcheck.h"
 #include "common/io/savestamp.h"
 #include "common/io/zifin.h"
 #include "libs/tnshapes/tnshapes.h"
@@ -93,6 +94,8 @@ bool CMEDocCore::ReadMeshFile(tn::ZifIn& in, Contents& c, const std::function<vo
     c.tag.assign(tag, 6);
     c.entityCount = head[1];
     c.unitSystem = head[2];
+    // A unit word no run takes is refused like the grid's own faults: a save would carry it on.
+    if (std::string why = tn::MeshUnitFault(head[2]); !why.empty()) return Fail(error, why);
     std::string why;
     COrtho& g = *c.grid;
     const auto rows = [&](int32_t i) {
@@ -234,6 +237,14 @@ bool CMEDocCore::WriteMeshFile(ZIF_FILE* f) const {
 
 bool CMEDocCore::Save(const fs::path& path, std::string* error) const {
     if (!grid || grid->Empty()) return Fail(error, "there is no mesh to save");
+    // What the open refuses is never written either: no edit carries a bad width or unit on.
+    std::string why = tn::MeshUnitFault(unitSystem);
+    if (why.empty()) why = tn::MeshCountsFault(grid->n[0], grid->n[1], grid->n[2]);
+    static const char* const kAxis[3] = {"x", "y", "z"};
+    for (int a = 0; a < 3 && why.empty(); ++a)
+        if (grid->size[a].size() >= size_t(grid->n[a]))
+            why = tn::MeshWidthsFault(grid->size[a].data(), grid->n[a], kAxis[a]);
+    if (!why.empty()) return Fail(error, path.string() + ": not saved: " + why);
     ZIF_FILE* f = ZifOpenReplace(path, compressedFormat == 1 ? 1 : 0, 0);
     if (!f) return Fail(error, path.string() + ": the file cannot be created");
     if (!WriteMeshFile(f)) {

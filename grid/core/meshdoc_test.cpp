@@ -8,6 +8,10 @@
 
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
+#include <functional>
+
 namespace tn::grid::test {
 namespace {
 
@@ -167,6 +171,25 @@ TEST_F(MeshDoc, SavingWithoutAGridIsRefusedAndAFailedSaveKeepsTheOldFile) {
     doc.Clear();
     EXPECT_FALSE(doc.Save(file, &why));
     EXPECT_TRUE(FileBytes(file) == before);
+    // A grid or unit word no run takes, however it came into the document, is not written.
+    struct Case {
+        const char* what;
+        std::function<void(CMEDocCore&)> spoil;
+        const char* reason;
+    } cases[] = {
+        {"a NaN width", [](CMEDocCore& d) { d.grid->size[1][0] = std::nanf(""); }, "along y is not a number"},
+        {"a zero width", [](CMEDocCore& d) { d.grid->size[2].back() = 0.0f; }, "along z is 0 mm"},
+        {"the unit word INT_MIN", [](CMEDocCore& d) { d.unitSystem = INT32_MIN; }, "unit system is -2147483648"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(doc.Open(file).opened);
+        c.spoil(doc);
+        EXPECT_FALSE(doc.Save(file, &why));
+        EXPECT_NE(why.find(file.string() + ": not saved: "), std::string::npos) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_TRUE(FileBytes(file) == before);
+    }
 }
 
 // A plain file keeps its encoding whatever its name, and looks for the plain project.

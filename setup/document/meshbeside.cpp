@@ -42,6 +42,7 @@ MeshBeside ReadMeshBeside(const fs::path& file, const COrthoMesh& mesh, const st
         return damaged("the file ends in its header");
     if (!std::all_of(tag, tag + 6, [](char c) { return c >= '0' && c <= '9'; }))
         return damaged("its version tag is not six digits");
+    if (const std::string why = tn::MeshUnitFault(head[2]); !why.empty()) return damaged(why);
     if (const std::string why = tn::MeshCountsFault(counts[0], counts[1], counts[2]); !why.empty())
         return damaged(why);
     if (counts[0] != mesh.n[0] || counts[1] != mesh.n[1] || counts[2] != mesh.n[2])

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct VoxelGrid {
@@ -74,13 +75,18 @@ struct ScanProjection {
 bool ScanTriangle_Project(const float normal[3], const int32_t ids[3], const float* A, const float* B,
                           const float* C, int d, int u, int v, const VoxelGrid& grid, ScanProjection& p);
 // The ray at (pu, pv) meets the triangle: on the inner side of every edge, edges included.
-// Inline: it runs once per ray and triangle.
+// Each edge is taken from its lesser end (by u, then v), so the two triangles that share it
+// compute the same side for the ray to the bit: a ray near a shared edge meets one of them, or
+// both where it lies on the edge (merged as one crossing), never neither (which left a surface
+// without its crossing and filled the column beyond it). Inline: it runs once per ray and
+// triangle.
 inline bool ScanProjection_Hits(const ScanProjection& p, float pu, float pv) {
     const float* q[3] = {p.a, p.b, p.c};
     for (int e = 0; e < 3; ++e) {
         const float* s = q[e];
         const float* t = q[(e + 1) % 3];
         const float* o = q[(e + 2) % 3];
+        if (t[0] < s[0] || (t[0] == s[0] && t[1] < s[1])) std::swap(s, t);
         const float ex = t[0] - s[0], ey = t[1] - s[1];
         const float c1 = ex * (pv - s[1]) - ey * (pu - s[0]);
         const float c2 = ex * (o[1] - s[1]) - ey * (o[0] - s[0]);

@@ -206,6 +206,45 @@ TEST(ScanLine, OneRayModeCases) {
     }
 }
 
+// A plate 150 x 100 mm meshed with cells 6, 8 and 5 mm from -30 mm: the rays at (9, 6),
+// (21, 14), ... lie on its faces' diagonals within a rounding. Each must meet one of the two
+// triangles of the bottom face: a ray that met neither filled the column below the plate.
+TEST(ScanLine, RaysOnAGradedFacesDiagonalMeetOneOfItsTriangles) {
+    const int n[3] = {40, 30, 16};
+    const float h[3] = {6.0f, 8.0f, 5.0f};
+    std::vector<float> sizes[3], nodes[3];
+    VoxelGrid g;
+    for (int a = 0; a < 3; ++a) {
+        sizes[a].assign(size_t(n[a]), h[a]);
+        for (int i = 0; i <= n[a]; ++i)
+            nodes[a].push_back(-30.0f + h[a] * float(i));
+        g.min[a] = -30.0f;
+        g.extent[a] = h[a] * float(n[a]);
+        g.sizes[a] = sizes[a].data();
+        g.nodes[a] = nodes[a].data();
+    }
+    g.nx = n[0], g.ny = n[1], g.nz = n[2];
+    for (bool vote : {false, true}) {
+        std::vector<int32_t> cells(size_t(n[0] + 2) * size_t(n[1] + 2) * size_t(n[2] + 2), 0);
+        ScanLine_Voxelize(g, cells.data(), Tris(testshapes::Box(0, 0, 0, 150, 100, 20), 1, 1), Map({{1, true}}),
+                          vote);
+        int inside = 0, stray = 0;
+        for (int i = 0; i < n[0]; ++i)
+            for (int j = 0; j < n[1]; ++j)
+                for (int k = 0; k < n[2]; ++k) {
+                    const float x = -27.0f + 6.0f * float(i), y = -26.0f + 8.0f * float(j),
+                                z = -27.5f + 5.0f * float(k);
+                    const bool in = x > 0 && x < 150 && y > 0 && y < 100 && z > 0 && z < 20;
+                    const int32_t got =
+                        cells[(size_t(i + 1) * size_t(n[1] + 2) + size_t(j + 1)) * size_t(n[2] + 2) + size_t(k + 1)];
+                    inside += in && got == 1;
+                    stray += !in && got != 0;
+                }
+        EXPECT_EQ(stray, 0) << "vote " << vote;
+        EXPECT_EQ(inside, 25 * 12 * 4) << "vote " << vote;
+    }
+}
+
 TEST(ScanLine, MissingEntryTriangleStillFillsUpToTheExit) {
     Grid grid(6, 1.0f);
     auto tris = Tris(testshapes::Box(1, 1, 1, 5, 5, 5), 1, 1);

@@ -14,6 +14,8 @@
 #include "setup/model/entity/entitypool.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/values/preference.h"
+#include "setup/persist/prepdata.h"
+#include "setup/persist/setupcheck.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -128,9 +130,28 @@ CGeomDocument* ActiveGeomDocument() {
     return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
 }
 
+// A saved set-up that the solver would not compute as meant says so (the save is done).
+void CGeomDocument::WarnAfterSave() {
+    if (!doc_->model.prepData || !doc_->mesh()) return;
+    const std::vector<std::string> findings = CheckSetupPhysics(doc_->prepData());
+    if (!findings.empty())
+        tn::ui::AfxMessageBox(QString::fromStdString(PhysicsWarningText(findings, "The project is saved as it is.")),
+                              tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+}
+
 void CGeomDocument::RegisterCommands() {
     RegisterMeshDialogCommands(*this);
-    OnCommand(ID_RUN, [this] { doc_->Run(); });
+    // The set-up is judged against the physics first; the user may run it all the same.
+    OnCommand(ID_RUN, [this] {
+        if (doc_->model.prepData) {
+            const std::vector<std::string> findings = CheckSetupPhysics(doc_->prepData());
+            if (!findings.empty() &&
+                tn::ui::AfxMessageBox(QString::fromStdString(PhysicsWarningText(findings, "Run the simulation anyway?")),
+                                      tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
+                return;
+        }
+        doc_->Run();
+    });
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
     });
@@ -148,11 +169,15 @@ void CGeomDocument::RegisterCommands() {
         OnCloseDocument();
     });
     OnCommand(ID_FILE_SAVE, [this] {
-        if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
+        if (!doc_->GetPathName().empty() && doc_->SaveProject(doc_->GetPathName())) {
+            SetModifiedFlag(false);
+            WarnAfterSave();
+        }
     });
     OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
     OnCommand(ID_UNDO_MESHING, [this] {
-        if (tn::ui::AfxMessageBox("Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?",
+        // The gates and contacts are kept for the next mesh (found again where they were).
+        if (tn::ui::AfxMessageBox(kUndoMeshingQuestion,
                                   tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
             return;
         doc_->deleteMesh();
@@ -164,6 +189,7 @@ void CGeomDocument::RegisterCommands() {
         const QString path = tn::ui::GetSaveFileName(tn::ui::MainWindow(), "gscx", ProjectFileFilter());
         if (path.isEmpty() || !doc_->SaveProject(path.toStdString())) return;
         SetModifiedFlag(false);
+        WarnAfterSave();
         SetTitle(QString::fromStdString(std::filesystem::path(path.toStdString()).filename().string()));
     });
     OnUpdate(ID_FILE_SAVE_AS, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });

@@ -89,6 +89,7 @@ public:
 private:
     class Services;
     void RegisterCommands();
+    void WarnAfterSave();
     std::unique_ptr<Services> services_;
     struct ManagerDeleter {
         void operator()(CViewportManager* m) const;

@@ -33,7 +33,8 @@ VIEW = 0xE900
 IMPORT, SAVE_AS, SAVE, RUN = 32818, 57604, 57603, 32934
 CAVITY, RUNNER, OVERFLOW = 33117, 33119, 33122
 # mm; multiples of 12 so that the 4 mm and 3 mm meshes both lie on the faces.
-STEPPED = [(0, 0), (72, 0), (72, 12), (36, 12), (36, 24), (0, 24)]  # x-z profile, y 0..36
+# The x-z profile, y 0..36, with a corner wherever a cap's rectangle has one.
+STEPPED = [(0, 0), (36, 0), (72, 0), (72, 12), (36, 12), (36, 24), (0, 24), (0, 12)]
 RISER = ((0, 0, 24), (36, 36, 60))
 RUNNER_BOX = ((72, 12, 0), (84, 24, 12))
 SPRUE = ((84, 12, 0), (96, 24, 72))
@@ -69,15 +70,13 @@ def stepped(profile, y0, y1):
     tris = []
     for (x0, z0), (x1, z1) in zip(profile, profile[1:] + profile[:1]):
         a, b, c, d = (x0, y0, z0), (x1, y0, z1), (x1, y1, z1), (x0, y1, z0)
-        tris += [(a, b, c), (a, c, d)]
+        tris += [(a, c, b), (a, d, c)]
     for lo, hi in (((0, 0), (36, 12)), ((36, 0), (72, 12)), ((0, 12), (36, 24))):
         p = [(lo[0], lo[1]), (hi[0], lo[1]), (hi[0], hi[1]), (lo[0], hi[1])]
         front = [(x, y0, z) for x, z in p]
         back = [(x, y1, z) for x, z in p]
         tris += [(front[0], front[1], front[2]), (front[0], front[2], front[3])]
         tris += [(back[0], back[2], back[1]), (back[0], back[3], back[2])]
-    # The side walls run from the sweep's ends: y0 faces outward to -y, so the caps above
-    # face -y at y0 and +y at y1; the walls' order makes their normals point out.
     return tris
 
 
@@ -179,7 +178,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
                 ['modeless click 1', 'sleep 300', 'command 32953', 'wait Build Uniform Mesh', 'click 2020',
                  'text 1019 4'],
                 ['click 1', 'wait Mesh Information'],
-                ['click 1', 'sleep 500', 'treeselect 241 Forward(+z)', 'command 32800', 'sleep 300',
+                ['click 1', 'sleep 500', 'treeselect 241 Forward(+z)', 'command 32800', 'sleep 300', 'menus',
                  'command 32882', 'wait Material Setting', 'select 1096 0 only', 'click 1137',
                  'wait Material Selection', 'treeselect 1001 Aluminum Alloy', 'sleep 100', 'select 1003 0',
                  'sleep 100', 'answer 1', 'click 1', 'sleep 200', 'wait Material Setting', 'cells 1096'],
@@ -244,6 +243,9 @@ class OwnCastingOnADisplay(unittest.TestCase):
             x.key('space', window=dialog)
             hint = x.wait_still(dialog, box=(hx, hy, hw, hh), until=lambda p: p.rgb != hint_before.rgb)
             self.assertNotEqual(hint.rgb, hint_before.rgb, 'the hint shows the pick mode')
+            # The dialog aside, as a user drags it off the view.
+            x._x(['xdotool', 'windowmove', '--sync', str(dialog), '900', '560'], check=False)
+            x.grab().save(os.path.join(home, 'before_pick.png'))
             # The sprue's top, seen from above, lies right of the middle: clicks along the
             # view's middle row, from the right, until the gate list has it.
             gate, used = None, 0

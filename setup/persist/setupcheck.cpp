@@ -87,7 +87,12 @@ std::vector<std::string> CheckSetupPhysics(const CPrepData& prep) {
     if (prep.gatePool)
         for (const CGate* g : prep.gatePool->inlets()) inlets.push_back(g);
     if (Fills(analysis)) {
-        if (inlets.empty() && prep.gatePool)
+        // A shot sleeve's plunger feeds the die: it needs no gate.
+        bool sleeve = false;
+        if (prep.simEntityPool)
+            for (const auto& e : prep.simEntityPool->entities)
+                sleeve = sleeve || (e->kind == ENTITY_CAST && e->part == PART_SLEEVE);
+        if (inlets.empty() && prep.gatePool && !sleeve)
             out.push_back("No gate is defined: no melt can enter the mould (Gate Condition: pick an opening in the view).");
         for (const CGate* g : inlets)
             if (!(g->getFlowArea() > 0.0f))
@@ -133,7 +138,12 @@ std::vector<std::string> CheckSetupPhysics(const CPrepData& prep) {
         const int end = prep.ending->type;
         const bool unreachable = (end == 0 && !Fills(analysis)) || (end == 1 && !Solidifies(analysis)) ||
                                  (end == 3 && !Heats(analysis));
-        if (unreachable)
+        // The solver ends a filling at its end whatever solid fraction was asked for.
+        if (end == 1 && unreachable && Fills(analysis))
+            out.push_back("The end condition \"" + prep.ending->summaryText() + "\" cannot be reached in \"" +
+                          AnalysisName(analysis) + "\", which computes no solidification: the run ends when the "
+                          "mould is full.");
+        else if (unreachable)
             out.push_back("The end condition \"" + prep.ending->summaryText() + "\" cannot be reached in \"" +
                           AnalysisName(analysis) + "\": the run would stop only at its time limit.");
     }

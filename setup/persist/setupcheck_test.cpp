@@ -75,8 +75,15 @@ TEST(SetupPhysics, EachUnsoundInputIsNamedWithItsReason) {
          "falls through the gate."},
         {"end out of reach",
          [](CPrepData& p) { p.task->analysisType = 0; },
-         "The end condition \"Solid Fraction (100.000000)%\" cannot be reached in \"Mold Filling Only(No Heat)\": "
-         "the run would stop only at its time limit."},
+         "The end condition \"Solid Fraction (100.000000)%\" cannot be reached in \"Mold Filling Only(No Heat)\", "
+         "which computes no solidification: the run ends when the mould is full."},
+        {"a filling's end in a cooling",
+         [](CPrepData& p) {
+             p.task->analysisType = 1;
+             p.ending->type = 0;
+         },
+         "The end condition \"Filling Rate (100.000000)%\" cannot be reached in \"Heat/Solidification Only(No Fluid)\": the run would stop only at its time "
+             "limit."},
         {"closed gate", [](CPrepData& p) { p.gatePool->at(0)->openFraction.assign(4, 0.0f); },
          "Gate_1 (y+): its area is 0 mm^2, so no melt can enter."},
         {"no gate", [](CPrepData& p) { p.gatePool->at(0)->status = kGateUnused; },
@@ -90,6 +97,13 @@ TEST(SetupPhysics, EachUnsoundInputIsNamedWithItsReason) {
         auto m = SoundModel();
         c.change(m->prep);
         EXPECT_EQ(tn::setup::CheckSetupPhysics(m->prep), std::vector<std::string>{c.finding}) << c.what;
+    }
+    // A shot sleeve's plunger feeds a die casting without a gate.
+    {
+        auto m = SoundModel();
+        m->prep.gatePool->at(0)->status = kGateUnused;
+        m->prep.simEntityPool->findByNumber(1)->part = PART_SLEEVE;
+        EXPECT_EQ(tn::setup::CheckSetupPhysics(m->prep), std::vector<std::string>{});
     }
     // Gravity is no matter of a die casting.
     auto m = SoundModel();

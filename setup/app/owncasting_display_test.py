@@ -5,14 +5,18 @@ block of two steps, a riser on the thick step, a runner at the thin step's end a
 the top of the domain); they are imported, typed (the riser as OVERFLOW), a sand box with its top
 a gate plane made, a 4 mm mesh built, A356 and green sand taken from the database, gravity -z,
 filling with solidification and shrinkage chosen, a sensor put in each step. The gate is picked
-in the view by real events: Space in the Gate Condition dialog, then a mouse click on the
-sprue's top. Saved, Run from the Simulation menu by keys; the solver (the real one, behind a
-stub that records its status) ends with status 0:
+in the view by real events: the Gate Condition dialog shows the mesh with the candidate opening
+drawn, Space in the dialog, the dialog dragged aside, then a mouse click on the opening the view
+shows (drawn as picked after it). Saved, Run from the Simulation menu by keys; the solver (the
+real one, behind a stub that records its status) ends with status 0:
 
-- the fill time is within 2 % of volume / (sprue area x velocity);
+- the fill time (at every frame's pour rate) is within 2 % of volume / (sprue area x velocity),
+  and the solver's end of filling no later (it ends once every cast cell holds melt past 95 %
+  full);
 - the last cast cell to freeze lies in the riser or at its foot;
 - the gate dialog shows the area and estimate the solver uses;
-- then a 3 mm mesh: the gate is kept with its inputs (no question, no message), run again.
+- then a 3 mm mesh: the gate is kept with its inputs (no question, no message), run again;
+- closed by its close box with status 0, it starts again on the same HOME.
 
 Each dialog on the way is grabbed and must show its controls (ink in its picture).
 
@@ -42,6 +46,11 @@ VOLUME = 36 * 24 * 36 + 36 * 12 * 36 + 36 * 36 * 36 + 12 * 12 * 12 + 12 * 12 * 7
 SPRUE_AREA = 12.0 * 12.0
 VELOCITY = 50.0  # cm/s
 WALL = 24.0
+UNUSED, PICKED = (178, 128, 128), (255, 255, 0)  # an opening's colours in the view
+
+
+def near(rgb, want, tolerance=10):
+    return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
 
 
 def write_stl(path, triangles):
@@ -133,8 +142,16 @@ class OwnCastingOnADisplay(unittest.TestCase):
         tnresults, mesh, cells, rlt, frames = self.results(folder)
         fill = float(rlt['keys']['$FILL_END_TIME'])
         expected = VOLUME / (SPRUE_AREA * VELOCITY * 10.0)
-        print('%g mm: fill %.4f s, volume / (area x velocity) %.4f s' % (cell, fill, expected), file=sys.stderr)
-        self.assertAlmostEqual(fill / expected, 1.0, delta=0.02)
+        # The time to pour the cavity full at the rate of each frame during the filling.
+        pouring = [f['total_time'] / f['filling_ratio'] for f in frames if 0.02 < f['filling_ratio'] < 1.0]
+        print('%g mm: fill time %.4f s (the filling ended at %.4f s), volume / (area x velocity) %.4f s'
+              % (cell, max(pouring), fill, expected), file=sys.stderr)
+        self.assertGreater(len(pouring), 3, 'frames during the filling')
+        for t in pouring:
+            self.assertAlmostEqual(t / expected, 1.0, delta=0.02)
+        # The solver ends the filling once every cast cell holds melt past 95 % full: the sprue's
+        # column above the riser and the riser's top layer are not quite full then.
+        self.assertTrue(0.95 * expected < fill <= expected * 1.001, (fill, expected))
         # The last cast cell to freeze: the hottest of the last frame still partly liquid.
         late = [f for f in frames if f['solidified_ratio'] < 1.0 and f['total_time'] > fill]
         self.assertTrue(late, 'frames during solidification')
@@ -178,7 +195,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
                 ['modeless click 1', 'sleep 300', 'command 32953', 'wait Build Uniform Mesh', 'click 2020',
                  'text 1019 4'],
                 ['click 1', 'wait Mesh Information'],
-                ['click 1', 'sleep 500', 'treeselect 241 Forward(+z)', 'command 32800', 'sleep 300', 'menus',
+                ['click 1', 'sleep 500', 'treeselect 241 Forward(+z)', 'sleep 300', 'menus',
                  'command 32882', 'wait Material Setting', 'select 1096 0 only', 'click 1137',
                  'wait Material Selection', 'treeselect 1001 Aluminum Alloy', 'sleep 100', 'select 1003 0',
                  'sleep 100', 'answer 1', 'click 1', 'sleep 200', 'wait Material Setting', 'cells 1096'],
@@ -194,8 +211,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
                 ['modeless click 1', 'sleep 300', 'command 32897', 'modeless wait Gate Condition', 'geometry %d' % VIEW,
                  'modeless cells 1466', 'modeless geometry 1483'],
             ]
-            probes = 40
-            steps += [['sleep 300', 'modeless cells 1466']] * probes
+            steps += [['sleep 300', 'modeless cells 1466']]
             steps += [
                 ['modeless text 1734 %g' % VELOCITY, 'modeless text 1730 700', 'modeless click 1051',
                  'modeless cells 1466', 'modeless state 1482', 'modeless state 1484'],
@@ -205,7 +221,6 @@ class OwnCastingOnADisplay(unittest.TestCase):
                  'wait Mesh Information', 'click 1', 'sleep 500', 'command 32897', 'modeless wait Gate Condition',
                  'modeless cells 1466', 'modeless click 1', 'sleep 200', 'command %d' % SAVE, 'sleep 800',
                  'command %d' % RUN, 'sleep 500'],
-                ['end'],
             ]
             app = x.start([os.path.join(bin_dir, 'tnsetup'), '-IGNORE_UPDATE'], home, script=script, steps=steps,
                           env={'LC_ALL': 'C.UTF-8', 'OMP_WAIT_POLICY': 'passive'})
@@ -243,25 +258,30 @@ class OwnCastingOnADisplay(unittest.TestCase):
             x.key('space', window=dialog)
             hint = x.wait_still(dialog, box=(hx, hy, hw, hh), until=lambda p: p.rgb != hint_before.rgb)
             self.assertNotEqual(hint.rgb, hint_before.rgb, 'the hint shows the pick mode')
-            # The dialog aside, as a user drags it off the view.
-            x._x(['xdotool', 'windowmove', '--sync', str(dialog), '900', '560'], check=False)
-            x.grab().save(os.path.join(home, 'before_pick.png'))
-            # The sprue's top, seen from above, lies right of the middle: clicks along the
-            # view's middle row, from the right, until the gate list has it.
-            gate, used = None, 0
-            for i in range(probes):
-                px = vx + vw - 1 - (i * vw) // (2 * probes)
-                for dy in (0,):
-                    x.click(main, px, vy + vh // 2 + dy)
-                found = rows(app.step())
-                used += 1
-                if found:
-                    gate = found
-                    break
-            for _ in range(probes - used):
-                app.step()
-            self.assertIsNotNone(gate, 'a click on the sprue top picks the gate')
-            self.assertEqual([r[2] for r in gate], ['z+'])
+            # The dialog aside, as a user drags it off the view by its title bar.
+            dx, dy, _, _ = x.geometry(dialog)
+            top = x.frame_extents(dialog)[2]
+            x.drag(None, (dx + 60, dy - top // 2), (dx + 60 + 900 - dx, dy - top // 2 + 560 - dy))
+            time.sleep(0.3)
+            # The view shows the mesh while the dialog picks: the one candidate opening (the
+            # sprue's top on the domain's top) is drawn in the unused opening's colour.
+            view = x.wait_still(main).crop(vx, vy, vw, vh)
+            candidate = [(i, j) for j in range(0, vh, 2) for i in range(0, vw, 2)
+                         if near(view.pixel(i, j), UNUSED)]
+            self.assertGreater(len(candidate), 20, 'the candidate opening is shown')
+            cx = sum(p[0] for p in candidate) // len(candidate)
+            cy = sum(p[1] for p in candidate) // len(candidate)
+            self.pictures.append(('view before the pick', view))
+            # The user clicks it.
+            x.click(main, vx + cx, vy + cy)
+            gate = rows(app.step())
+            self.assertEqual([r[2] for r in gate], ['z+'], 'a click on the sprue top picks the gate')
+            # Drawn as picked (its pour point's axes over it).
+            def yellow(p):
+                return sum(near(p.pixel(i, j), PICKED) for i, j in candidate) / len(candidate)
+            picked = x.wait_still(main, box=(vx, vy, vw, vh), until=lambda p: yellow(p) > 0.8)
+            self.assertGreater(yellow(picked), 0.8, 'the picked gate is drawn as picked')
+            self.pictures.append(('view after the pick', picked))
             done = app.step()
             gate = rows(done)
             area = float(gate[0][3])
@@ -280,11 +300,18 @@ class OwnCastingOnADisplay(unittest.TestCase):
             again = rows(app.step())
             self.assertEqual([(r[1], r[2]) for r in again], [('Gate_1', 'z+')], 'the gate stays on the 3 mm mesh')
             self.check_run(os.path.dirname(saved), record, 3)
-            app.step()
+            # A normal end by the title bar's close box, then a second start on the same HOME.
+            x.close_box(main)
             self.assertEqual(app.wait(60), 0, app.stderr())
             messages = [l for l in app.log_lines() if l.startswith('message ')]
             self.assertEqual(messages, ['message CAST Entity must have the same material properties.\\nDo you '
                                         'want to copy the selected material to other CAST entity?'], messages)
+            again = x.start([os.path.join(bin_dir, 'tnsetup'), '-IGNORE_UPDATE'], home,
+                            env={'LC_ALL': 'C.UTF-8'})
+            second = x.wait_window(name='tnsetup', pid=again.pid, program=again)
+            self.assertGreater(x.wait_still(second).ink(), 0.03, 'the second start draws its frame')
+            x.close_box(second)
+            self.assertEqual(again.wait(60), 0, again.stderr())
             keep = os.environ.get('TN_KEEP')
             if keep:
                 for title, shot in self.pictures:

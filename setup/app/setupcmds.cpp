@@ -74,7 +74,8 @@ GatePickWatcher& PickWatcher() {
 }
 
 // The views of the active project pick gates while the gate dialog is open, and outlets while
-// the outlet dialog is.
+// the outlet dialog is. The openings are drawn on the cells only: the views show the mesh while
+// a dialog picks, so that the candidates are there to be seen.
 void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
     CGeomDocument* doc = ActiveGeomDocument();
     if (!doc) return;
@@ -84,6 +85,7 @@ void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
             if (core) {
                 core->*mode = on;
                 if (!on) core->pickMode = false;
+                if (on && doc->Doc().mesh()) core->viewMode = 2;
             }
             if (on)
                 view->installEventFilter(&PickWatcher());

@@ -211,7 +211,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
                 ['modeless click 1', 'sleep 300', 'command 32897', 'modeless wait Gate Condition', 'geometry %d' % VIEW,
                  'modeless cells 1466', 'modeless geometry 1483'],
             ]
-            steps += [['sleep 300', 'modeless cells 1466']]
+            steps += [['sleep 300', 'modeless cells 1466', 'modeless state 1730', 'modeless state 1734', 'cells 397']]
             steps += [
                 ['modeless text 1734 %g' % VELOCITY, 'modeless text 1730 700', 'modeless click 1051',
                  'modeless cells 1466', 'modeless state 1482', 'modeless state 1484'],
@@ -274,8 +274,14 @@ class OwnCastingOnADisplay(unittest.TestCase):
             self.pictures.append(('view before the pick', view))
             # The user clicks it.
             x.click(main, vx + cx, vy + cy)
-            gate = rows(app.step())
+            lines = app.step()
+            gate = rows([l for l in lines if l.startswith('cells ') and '| z+ |' in l][:1])
             self.assertEqual([r[2] for r in gate], ['z+'], 'a click on the sprue top picks the gate')
+            # A new gate pours 100 K above the alloy's liquidus (615 C) at 50 cm/s, downwards.
+            self.assertIn('state 1730 enabled=1 checked=0 text=715.00000', lines)
+            self.assertIn('state 1734 enabled=1 checked=0 text=50.00000', lines)
+            bar = [l for l in lines if l.startswith('cells 0 ') and 'Gate_1 | 0, 0, -1 |' in l]
+            self.assertTrue(bar, 'the property bar shows the pour downwards: %s' % lines)
             # Drawn as picked (its pour point's axes over it).
             def yellow(p):
                 return sum(near(p.pixel(i, j), PICKED) for i, j in candidate) / len(candidate)

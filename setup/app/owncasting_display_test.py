@@ -53,6 +53,15 @@ def near(rgb, want, tolerance=10):
     return all(abs(a - b) <= tolerance for a, b in zip(rgb, want))
 
 
+def aside(x, dialog):
+    """Drags the dialog by its title bar to the screen's bottom left corner, whole on the screen
+    and clear of the sprue's top in the view."""
+    dx, dy, _, dh = x.geometry(dialog)
+    top = x.frame_extents(dialog)[2]
+    x.drag(None, (dx + 60, dy - top // 2), (60 + 4, x.grab().height - dh - 4 - top // 2))
+    time.sleep(0.3)
+
+
 def write_stl(path, triangles):
     with open(path, 'w') as f:
         f.write('solid s\n')
@@ -209,7 +218,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
                  'modeless click 1152', 'wait Sensor Properties', 'text 1566 Thin', 'text 1810 54,18,6', 'click 1',
                  'sleep 200', 'modeless cells 1180'],
                 ['modeless click 1', 'sleep 300', 'command 32897', 'modeless wait Gate Condition', 'geometry %d' % VIEW,
-                 'modeless cells 1466', 'modeless geometry 1483'],
+                 'modeless cells 1466', 'modeless geometry 1483', 'modeless geometry 1482', 'modeless geometry 1484'],
             ]
             steps += [['sleep 300', 'modeless cells 1466', 'modeless state 1730', 'modeless state 1734', 'cells 397']]
             steps += [
@@ -219,8 +228,8 @@ class OwnCastingOnADisplay(unittest.TestCase):
                 # The second way: a 3 mm mesh; the gate stays.
                 ['command 32953', 'wait Build Uniform Mesh', 'click 2020', 'text 1019 3', 'click 1',
                  'wait Mesh Information', 'click 1', 'sleep 500', 'command 32897', 'modeless wait Gate Condition',
-                 'modeless cells 1466', 'modeless click 1', 'sleep 200', 'command %d' % SAVE, 'sleep 800',
-                 'command %d' % RUN, 'sleep 500'],
+                 'modeless cells 1466', 'sleep 300'],
+                ['modeless click 1', 'sleep 200', 'command %d' % SAVE, 'sleep 800', 'command %d' % RUN, 'sleep 500'],
             ]
             app = x.start([os.path.join(bin_dir, 'tnsetup'), '-IGNORE_UPDATE'], home, script=script, steps=steps,
                           env={'LC_ALL': 'C.UTF-8', 'OMP_WAIT_POLICY': 'passive'})
@@ -252,6 +261,9 @@ class OwnCastingOnADisplay(unittest.TestCase):
             dialog = self.assert_drawn(x, app, 'Gate Condition')
             vx, vy, vw, vh = (int(v) for v in [l for l in lines if l.startswith('geometry %d' % VIEW)][0].split()[2:6])
             hx, hy, hw, hh = (int(v) for v in [l for l in lines if l.startswith('geometry 1483')][0].split()[2:6])
+            fields = [tuple(int(v) for v in [l for l in lines if l.startswith('geometry %d ' % c)][0].split()[2:6])
+                      for c in (1482, 1484)]
+            blank = [x.grab(dialog).crop(*f).ink() for f in fields]  # no estimate, no flow rate yet
             hint_before = x.grab(dialog).crop(hx, hy, hw, hh)
             self.assertGreater(hint_before.ink(), 0.01, 'the dialog says what to do')
             # Space in the dialog: the view picks; the hint says so.
@@ -259,10 +271,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
             hint = x.wait_still(dialog, box=(hx, hy, hw, hh), until=lambda p: p.rgb != hint_before.rgb)
             self.assertNotEqual(hint.rgb, hint_before.rgb, 'the hint shows the pick mode')
             # The dialog aside, as a user drags it off the view by its title bar.
-            dx, dy, _, _ = x.geometry(dialog)
-            top = x.frame_extents(dialog)[2]
-            x.drag(None, (dx + 60, dy - top // 2), (dx + 60 + 900 - dx, dy - top // 2 + 560 - dy))
-            time.sleep(0.3)
+            aside(x, dialog)
             # The view shows the mesh while the dialog picks: the one candidate opening (the
             # sprue's top on the domain's top) is drawn in the unused opening's colour.
             view = x.wait_still(main).crop(vx, vy, vw, vh)
@@ -297,7 +306,11 @@ class OwnCastingOnADisplay(unittest.TestCase):
             self.assertAlmostEqual(float(rate.split('text=')[1]), SPRUE_AREA * VELOCITY * 10 / 1000, delta=0.05)
             self.assertAlmostEqual(float(estimate.split('text=')[1]), VOLUME / (SPRUE_AREA * VELOCITY * 10),
                                    delta=0.05)
-            self.pictures.append(('Gate Condition picked', x.grab(dialog)))
+            shown = x.grab(dialog)
+            self.pictures.append(('Gate Condition picked', shown))
+            # The estimate and the flow rate are written in their fields.
+            for f, before in zip(fields, blank):
+                self.assertGreater(shown.crop(*f).ink(), before + 0.02, 'the dialog shows the estimate and the flow rate')
             app.step()
             # Run from the Simulation menu by its keys: the last sub-menu, its Run.
             x.key('alt+s', 'Up', 'Right', 'r', window=main)
@@ -305,6 +318,13 @@ class OwnCastingOnADisplay(unittest.TestCase):
             os.remove(record)
             again = rows(app.step())
             self.assertEqual([(r[1], r[2]) for r in again], [('Gate_1', 'z+')], 'the gate stays on the 3 mm mesh')
+            # The view shows it on the new cells as the picked gate, once the dialog is out of the
+            # way again.
+            aside(x, x.wait_window(name='^Gate Condition$', pid=app.pid, program=app))
+            kept = x.wait_still(main, box=(vx, vy, vw, vh))
+            self.assertGreater(yellow(kept), 0.8, 'the kept gate is drawn on the 3 mm mesh')
+            self.pictures.append(('view of the kept gate', kept))
+            app.step()
             self.check_run(os.path.dirname(saved), record, 3)
             # A normal end by the title bar's close box, then a second start on the same HOME.
             x.close_box(main)

@@ -256,6 +256,7 @@ class OwnCastingOnADisplay(unittest.TestCase):
             self.assert_drawn(x, app, 'Shrinkage Model')
             sensors = rows(app.step())
             self.assertEqual([r[1] for r in sensors], ['Thick', 'Thin'], sensors)
+            self.assert_drawn(x, app, 'Sensor')
             lines = app.step()
             self.assertEqual(rows(lines), [], 'no gate before the pick')
             dialog = self.assert_drawn(x, app, 'Gate Condition')

@@ -64,7 +64,8 @@ private:
         if (auto* dlg = dynamic_cast<COutletDlg*>(g_outletDialog); dlg && dlg->IsOpen()) dlg->updateList();
         CGeomDocument* doc = ActiveGeomDocument();
         if (!frame || !doc || !doc->Doc().model.prepData) return;
-        if (auto* bar = frame->findChild<CPropertyBar*>()) bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
+        if (auto* bar = frame->findChild<CPropertyBar*>())
+            bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
     }
 };
 

@@ -93,7 +93,8 @@ std::vector<std::string> CheckSetupPhysics(const CPrepData& prep) {
             for (const auto& e : prep.simEntityPool->entities)
                 sleeve = sleeve || (e->kind == ENTITY_CAST && e->part == PART_SLEEVE);
         if (inlets.empty() && prep.gatePool && !sleeve)
-            out.push_back("No gate is defined: no melt can enter the mould (Gate Condition: pick an opening in the view).");
+            out.push_back("No gate is defined: no melt can enter the mould (Gate Condition: pick an opening in the "
+                          "view).");
         for (const CGate* g : inlets)
             if (!(g->getFlowArea() > 0.0f))
                 out.push_back(g->name + " (" + g->getDirectionLabel() + "): its area is 0 mm^2, so no melt can enter.");

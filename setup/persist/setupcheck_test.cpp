@@ -82,8 +82,8 @@ TEST(SetupPhysics, EachUnsoundInputIsNamedWithItsReason) {
              p.task->analysisType = 1;
              p.ending->type = 0;
          },
-         "The end condition \"Filling Rate (100.000000)%\" cannot be reached in \"Heat/Solidification Only(No Fluid)\": the run would stop only at its time "
-             "limit."},
+         "The end condition \"Filling Rate (100.000000)%\" cannot be reached in \"Heat/Solidification "
+         "Only(No Fluid)\": the run would stop only at its time limit."},
         {"closed gate", [](CPrepData& p) { p.gatePool->at(0)->openFraction.assign(4, 0.0f); },
          "Gate_1 (y+): its area is 0 mm^2, so no melt can enter."},
         {"no gate", [](CPrepData& p) { p.gatePool->at(0)->status = kGateUnused; },

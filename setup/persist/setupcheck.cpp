@@ -139,14 +139,14 @@ std::vector<std::string> CheckSetupPhysics(const CPrepData& prep) {
         const int end = prep.ending->type;
         const bool unreachable = (end == 0 && !Fills(analysis)) || (end == 1 && !Solidifies(analysis)) ||
                                  (end == 3 && !Heats(analysis));
-        // The solver ends a filling at its end whatever solid fraction was asked for.
-        if (end == 1 && unreachable && Fills(analysis))
+        // The solver ends a filling at its end whatever solid fraction was asked for, and a
+        // cooling at full solidification whatever filling was.
+        const char* why = end == 1   ? ", which computes no solidification: the run ends when the mould is full."
+                          : end == 0 ? ", which computes no filling: the run ends when the casting is solid."
+                                     : ", which computes no temperatures.";
+        if (unreachable)
             out.push_back("The end condition \"" + prep.ending->summaryText() + "\" cannot be reached in \"" +
-                          AnalysisName(analysis) + "\", which computes no solidification: the run ends when the "
-                          "mould is full.");
-        else if (unreachable)
-            out.push_back("The end condition \"" + prep.ending->summaryText() + "\" cannot be reached in \"" +
-                          AnalysisName(analysis) + "\": the run would stop only at its time limit.");
+                          AnalysisName(analysis) + "\"" + why);
     }
     return out;
 }

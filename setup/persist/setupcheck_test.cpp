@@ -83,7 +83,14 @@ TEST(SetupPhysics, EachUnsoundInputIsNamedWithItsReason) {
              p.ending->type = 0;
          },
          "The end condition \"Filling Rate (100.000000)%\" cannot be reached in \"Heat/Solidification "
-         "Only(No Fluid)\": the run would stop only at its time limit."},
+         "Only(No Fluid)\", which computes no filling: the run ends when the casting is solid."},
+        {"a temperature's end in a filling only",
+         [](CPrepData& p) {
+             p.task->analysisType = 0;
+             p.ending->type = 3;
+         },
+         "The end condition \"Max Temperature (100.000000) C\" cannot be reached in \"Mold Filling Only(No "
+         "Heat)\", which computes no temperatures."},
         {"closed gate", [](CPrepData& p) { p.gatePool->at(0)->openFraction.assign(4, 0.0f); },
          "Gate_1 (y+): its area is 0 mm^2, so no melt can enter."},
         {"no gate", [](CPrepData& p) { p.gatePool->at(0)->status = kGateUnused; },

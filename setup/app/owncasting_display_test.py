@@ -311,7 +311,8 @@ class OwnCastingOnADisplay(unittest.TestCase):
             self.pictures.append(('Gate Condition picked', shown))
             # The estimate and the flow rate are written in their fields.
             for f, before in zip(fields, blank):
-                self.assertGreater(shown.crop(*f).ink(), before + 0.02, 'the dialog shows the estimate and the flow rate')
+                self.assertGreater(shown.crop(*f).ink(), before + 0.02,
+                                   'the dialog shows the estimate and the flow rate')
             app.step()
             # Run from the Simulation menu by its keys: the last sub-menu, its Run.
             x.key('alt+s', 'Up', 'Right', 'r', window=main)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The basic procedure through the GUI: a copy of tnsetup offscreen on the demo project
 (makedemo, 10 mm cells), driven by command and control ids (TN_UI_SCRIPT). Set Entity and Set
-Mold taken as they stand, Build Uniform Mesh (the old mesh and its conditions given up), the
-sprue's top picked in the view and given the demo's pour in the gate dialog,
+Mold taken as they stand, Build Uniform Mesh (the demo's gate kept on the new mesh), the
+sprue's top unpicked and picked again in the view and given the demo's pour in the gate dialog,
 three sensors added in the sensor dialog, the task, the solution method and the end condition
 (full solidification) confirmed; saved, then Run.
 
@@ -60,10 +60,12 @@ def procedure(saved):
     script = ['sleep 300', 'resize 1200 800', 'treeselect 241 Forward(+z)', 'command 32800', 'sleep 300',
               'command 32820', 'modeless wait Set Entity', 'modeless click 1', 'sleep 300',
               'command 32823', 'modeless wait Set Mold', 'modeless click 1', 'sleep 300',
-              'command 32953', 'wait Build Uniform Mesh', 'state 2023', 'answer 6', 'click 1',
+              'command 32953', 'wait Build Uniform Mesh', 'state 2023', 'click 1',
               'wait Mesh Information', 'click 1', 'sleep 500',
               'command 32897', 'modeless wait Gate Condition', 'echo @gate', 'modeless cells 1466',
-              'keypress %d space' % VIEW] + click(*SPRUE_TOP) + ['echo @picked', 'modeless cells 1466',
+              # The kept gate given up by a pick on it, then picked again.
+              'keypress %d space' % VIEW] + click(*SPRUE_TOP) + ['echo @unpicked', 'modeless cells 1466'] + \
+        click(*SPRUE_TOP) + ['echo @picked', 'modeless cells 1466',
                              # The demo's pour: 50 cm/s at 700 C (the preferences' units).
                              'modeless text 1734 50', 'modeless text 1730 700', 'modeless click 1051',
                              'modeless click 1', 'sleep 300', 'command 32908', 'modeless wait Sensor']
@@ -121,14 +123,17 @@ class BasicProcedure(unittest.TestCase):
         run, log, _, _ = self.runs['stub']
         self.assertEqual(run.returncode, 0, run.stderr + '\n'.join(log))
         self.assertNotIn('timeout', ' '.join(log))
-        self.assertEqual([l for l in log if l.startswith('message ')],
-                         ['message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?'])
+        # The new mesh replaces the old one without a question.
+        self.assertEqual([l for l in log if l.startswith('message ')], [])
         self.assertIn('state 2023 enabled=0 checked=0 text=10', log)  # the demo's 10 mm cells
-        # The new mesh's opening is no gate until the sprue's top is picked in the view.
-        gate = log[log.index('@gate'):log.index('@picked')]
+        # The demo's gate is kept on the new mesh; a pick on the sprue's top gives it up, another
+        # takes it again.
+        gate = log[log.index('@gate'):log.index('@unpicked')]
+        unpicked = log[log.index('@unpicked'):log.index('@picked')]
         picked = log[log.index('@picked'):log.index('@sensors')]
-        self.assertEqual([l for l in gate if l.startswith('cells ')], [])
-        self.assertIn('cells 0 checked=0 1 | Gate_1 | z+ | 400.000000 | -', picked)
+        self.assertIn('cells 0 checked=0 1 | Sprue top | z+ | 400.000000 | -', gate)
+        self.assertEqual([l for l in unpicked if l.startswith('cells ')], [])
+        self.assertIn('cells 0 checked=0 1 | Sprue top | z+ | 400.000000 | -', picked)
         sensors = [l.split(' | ')[1] for l in log[log.index('@sensors'):] if l.startswith('cells ')]
         self.assertEqual(sensors, ['Sensor01', 'Sensor02', 'Sensor03'])
 

@@ -366,7 +366,7 @@ TEST_F(DisplayCommands, UndoMeshingAsksBeforeItGivesTheMeshUp) {
         ASSERT_TRUE(Enabled(ID_UNDO_MESHING));
         frame.SendCommand(ID_UNDO_MESHING);
         ASSERT_EQ(messages.records.size(), 1u);
-        EXPECT_EQ(messages.records[0].text, "Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?");
+        EXPECT_EQ(messages.records[0].text, kUndoMeshingQuestion);
         EXPECT_EQ(messages.records[0].type & 0xF, unsigned(tn::ui::MB_YESNO));
         EXPECT_EQ(doc.Doc().model.mesh != nullptr, c.meshKept);
         EXPECT_EQ(doc.IsModified(), !c.meshKept);

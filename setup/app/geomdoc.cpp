@@ -16,6 +16,8 @@
 #include "setup/model/entity/entityselect.h"
 #include "setup/model/entity/geomimport.h"
 #include "setup/model/values/preference.h"
+#include "setup/persist/prepdata.h"
+#include "setup/persist/setupcheck.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -134,9 +136,28 @@ CGeomDocument* ActiveGeomDocument() {
     return dynamic_cast<CGeomDocument*>(tn::ui::ActiveDocument());
 }
 
+// A saved set-up that the solver would not compute as meant says so (the save is done).
+void CGeomDocument::WarnAfterSave() {
+    if (!doc_->model.prepData || !doc_->mesh()) return;
+    const std::vector<std::string> findings = CheckSetupPhysics(doc_->prepData());
+    if (!findings.empty())
+        tn::ui::AfxMessageBox(QString::fromStdString(PhysicsWarningText(findings, "The project is saved as it is.")),
+                              tn::ui::MB_OK | tn::ui::MB_ICONEXCLAMATION);
+}
+
 void CGeomDocument::RegisterCommands() {
     RegisterMeshDialogCommands(*this);
-    OnCommand(ID_RUN, [this] { doc_->Run(); });
+    // The set-up is judged against the physics first; the user may run it all the same.
+    OnCommand(ID_RUN, [this] {
+        if (doc_->model.prepData) {
+            const std::vector<std::string> findings = CheckSetupPhysics(doc_->prepData());
+            if (!findings.empty() &&
+                tn::ui::AfxMessageBox(QString::fromStdString(PhysicsWarningText(findings, "Run the simulation anyway?")),
+                                      tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
+                return;
+        }
+        doc_->Run();
+    });
     OnUpdate(ID_RUN, [this](tn::ui::CCmdUI& ui) {
         ui.Enable(doc_->mesh() != nullptr && (doc_->model.setupFlags & SETUP_COMPLETE) != 0);
     });
@@ -159,11 +180,15 @@ void CGeomDocument::RegisterCommands() {
             SaveAs();
             return;
         }
-        if (doc_->SaveProject(doc_->GetPathName())) SetModifiedFlag(false);
+        if (doc_->SaveProject(doc_->GetPathName())) {
+            SetModifiedFlag(false);
+            WarnAfterSave();
+        }
     });
     OnUpdate(ID_FILE_SAVE, [this](tn::ui::CCmdUI& ui) { ui.Enable(!doc_->entityPool().entities.empty()); });
     OnCommand(ID_UNDO_MESHING, [this] {
-        if (tn::ui::AfxMessageBox("Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?",
+        // The gates and contacts are kept for the next mesh (found again where they were).
+        if (tn::ui::AfxMessageBox(kUndoMeshingQuestion,
                                   tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
             return;
         doc_->deleteMesh();
@@ -237,6 +262,7 @@ void CGeomDocument::SaveAs() {
     if (path.isEmpty() || !doc_->SaveProject(path.toStdString())) return;
     SetModifiedFlag(false);
     TitleFromPath();
+    WarnAfterSave();
 }
 
 void CGeomDocument::TitleFromPath() {

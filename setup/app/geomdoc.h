@@ -95,6 +95,7 @@ private:
     void TitleFromPath();
     class Services;
     void RegisterCommands();
+    void WarnAfterSave();
     std::unique_ptr<Services> services_;
     struct ManagerDeleter {
         void operator()(CViewportManager* m) const;

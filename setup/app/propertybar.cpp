@@ -389,9 +389,11 @@ void CPropertyBar::UpdateBoundaryList(const CGatePool* gates) {
         for (CGate* g : gates->inlets()) {
             list->InsertItem(row, QString::fromStdString(g->name));
             list->SetItemData(row, reinterpret_cast<intptr_t>(g));
-            list->SetItemText(row, 1, QString::asprintf("%g, %g, %g", double(g->direction.x), double(g->direction.y),
-                                                         double(g->direction.z)));
-            list->SetItemText(row, 2, Fmt("%g", double(Area(g->getArea()))));
+            // A boundary gate pours into the domain through its face; the area is the one the
+            // solver pours through.
+            const Float3 d = g->inflowDirection();
+            list->SetItemText(row, 1, QString::asprintf("%g, %g, %g", double(d.x), double(d.y), double(d.z)));
+            list->SetItemText(row, 2, Fmt("%g", double(Area(g->getFlowArea()))));
             QString flow;
             const QString velocity = LoadString(IDS_VELOCITY), pressure = LoadString(IDS_PRESSURE);
             switch (g->flowKind) {

@@ -14,6 +14,7 @@
 #include "setup/view/geomviewcore.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -47,6 +48,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             QTimer::singleShot(0, this, [this] { RefillOpeningLists(); });
+        // Space in the view turns its pick mode over: the gate dialog says which it is now.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+            if (auto* view = dynamic_cast<CTQGeomView*>(watched))
+                QTimer::singleShot(0, this, [view] {
+                    auto* dlg = dynamic_cast<CSetGateDlg*>(g_gateDialog);
+                    if (dlg && dlg->IsOpen() && view->Core()) dlg->setPicking(view->Core()->pickMode);
+                });
         return QObject::eventFilter(watched, event);
     }
 
@@ -56,7 +64,8 @@ private:
         if (auto* dlg = dynamic_cast<COutletDlg*>(g_outletDialog); dlg && dlg->IsOpen()) dlg->updateList();
         CGeomDocument* doc = ActiveGeomDocument();
         if (!frame || !doc || !doc->Doc().model.prepData) return;
-        if (auto* bar = frame->findChild<CPropertyBar*>()) bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
+        if (auto* bar = frame->findChild<CPropertyBar*>())
+            bar->UpdateBoundaryList(doc->Doc().prepData().gatePool.get());
     }
 };
 
@@ -66,7 +75,8 @@ GatePickWatcher& PickWatcher() {
 }
 
 // The views of the active project pick gates while the gate dialog is open, and outlets while
-// the outlet dialog is.
+// the outlet dialog is. The openings are drawn on the cells only: the views show the mesh while
+// a dialog picks, so that the candidates are there to be seen.
 void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
     CGeomDocument* doc = ActiveGeomDocument();
     if (!doc) return;
@@ -76,6 +86,7 @@ void SetOpeningPicking(bool CTQGeomViewCore::*mode, bool on) {
             if (core) {
                 core->*mode = on;
                 if (!on) core->pickMode = false;
+                if (on && doc->Doc().mesh()) core->viewMode = 2;
             }
             if (on)
                 view->installEventFilter(&PickWatcher());
@@ -91,6 +102,24 @@ void InstallHooks(tn::ui::CMDIFrameWnd& frame) {
         if (auto* bar = frame.findChild<CPropertyBar*>()) bar->UpdateBoundaryList(gates);
     };
     hooks.gateEditing = [](bool on) { SetOpeningPicking(&CTQGeomViewCore::gateMode, on); };
+    // Space in the gate dialog: the active project's first view takes the focus, its pick
+    // mode turns over and its cursor shows it.
+    hooks.togglePicking = [&frame]() {
+        CGeomDocument* doc = ActiveGeomDocument();
+        if (!doc) return false;
+        for (tn::ui::CView* v : doc->GetViews())
+            if (auto* view = dynamic_cast<CTQGeomView*>(v); view && view->Core() && view->Core()->gateMode) {
+                CTQGeomViewCore* core = view->Core();
+                core->pickMode = !core->pickMode;
+                frame.activateWindow();
+                view->setFocus(Qt::OtherFocusReason);
+                view->RefreshCursor();
+                view->update();
+                return core->pickMode;
+            }
+        frame.activateWindow();
+        return false;
+    };
     hooks.outletEditing = [](bool on) { SetOpeningPicking(&CTQGeomViewCore::outletMode, on); };
     PickWatcher().frame = &frame;
 }

@@ -133,7 +133,9 @@ class BuildUniformMesh(unittest.TestCase):
         self.assertFalse(self.gate_enabled('@cancelled'), 'no mesh after Cancel')
         self.assertTrue(self.gate_enabled('@built'), 'a mesh after OK')
         # Only Undo Meshing's question.
-        self.assertEqual([l for l in self.log if l.startswith('message ')], ['message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?'], self.log)
+        self.assertEqual([l for l in self.log if l.startswith('message ')],
+                         ['message The mesh will be removed. The gates and heat-transfer conditions are kept and put '
+                          'back on the next mesh.\\nDo you really want to undo?'], self.log)
 
 
 if __name__ == '__main__':

@@ -62,9 +62,12 @@ class ChannelDialog(unittest.TestCase):
     def test_the_run_and_its_messages(self):
         self.assertEqual(self.proc.returncode, 0, self.proc.stderr)
         self.assertIn('title Channel', self.log)
-        # Only the refusal of the missing cross-section.
+        # The refusal of the missing cross-section; the save names the shot's end condition.
         self.assertEqual([l for l in self.log if l.startswith('message ')],
-                         ['message Average cross-sectional area must be greater than zero.'])
+                         ['message Average cross-sectional area must be greater than zero.',
+                          'message Check the set-up:\\n- The end condition "Solid Fraction (100.000000)%" cannot be '
+                          'reached in "Mold Filling and Heat during Filling", which computes no solidification: '
+                          'the run ends when the mould is full.\\n\\nThe project is saved as it is.'])
         cells = [l for l in self.log if l.startswith('cells ')]
         self.assertIn('cells 0 checked=1  | Cooling | 1 | Time', cells)
         self.assertIn('cells 0 checked=0  | Cooling | 60 | Time', cells)

@@ -155,7 +155,8 @@ class DomainAndMouldDialogs(unittest.TestCase):
         messages = [l for l in self.log if l.startswith('message ')]
         self.assertEqual(messages, [
             'message Please undo meshing first, before you change the domain.',
-            'message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?',
+            'message The mesh will be removed. The gates and heat-transfer conditions are kept and put back on '
+            'the next mesh.\\nDo you really want to undo?',
             'message Input data is not valid',
             'message Domain extent will be adjusted automatically according to the mold extent.\\n'
             'Do you want to change the domain extent?',

@@ -85,7 +85,11 @@ class PhysicsPages(unittest.TestCase):
             self.assertIn('menu %d enabled=1 checked=0 %s' % (id_, text), self.log)
         messages = [l for l in self.log if l.startswith('message ')]
         self.assertEqual(messages, ['message Gravity Direction Vector cannot be the vector(0, 0, 0).',
-                                    'message Tilting Axis cannot be the vector(0, 0, 0).'])
+                                    'message Tilting Axis cannot be the vector(0, 0, 0).',
+                                    # Saved with gravity up: the save says so.
+                                    'message Check the set-up:\\n- Gravity points +Z, across or against the pour at '
+                                    'Sprue top (z+): in a Sand Casting process the melt falls through the '
+                                    'gate.\\n\\nThe project is saved as it is.'])
         # The demo's gravity: enabled, "-z".
         self.assertIn('state 1990 enabled=1 checked=1 text=Enable', self.log)
         self.assertIn('state 1903 enabled=1 checked=0 text=-z', self.log)

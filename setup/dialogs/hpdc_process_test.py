@@ -80,8 +80,13 @@ class ShotSleeveDialog(unittest.TestCase):
         self.assertIn('title Shot-Sleeve', self.log)
         self.assertIn('title HPDC Work Condition', self.log)
         cut = self.log.index('without a mesh')
-        # Only Undo Meshing's question.
-        self.assertEqual([l for l in self.log[:cut] if l.startswith('message ')], ['message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?'])
+        # The save names the shot's end condition; then Undo Meshing's question.
+        self.assertEqual([l for l in self.log[:cut] if l.startswith('message ')], [
+            'message Check the set-up:\\n- The end condition "Solid Fraction (100.000000)%" cannot be reached in '
+            '"Mold Filling and Heat during Filling", which computes no solidification: the run ends when the '
+            'mould is full.\\n\\nThe project is saved as it is.',
+            'message The mesh will be removed. The gates and heat-transfer conditions are kept and put back on '
+            'the next mesh.\\nDo you really want to undo?'])
         self.assertIn('menu 33069 enabled=0 checked=0 &Shot-Sleeve...', self.log[cut:])
         self.assertIn('command 33069 refused', self.log[cut:])
         self.assertEqual(self.state(1599)[2], '80')

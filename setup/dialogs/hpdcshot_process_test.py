@@ -128,7 +128,10 @@ class ShotPage(unittest.TestCase):
         self.assertEqual(messages, [
             "message Reference speed is %sm/s\\nDo you want to set this value as 'High Speed'?" % self.state(1752)[2],
             'message To optimize the transition position,\\nCAVITY, OVERFLOW, RUNNER, INGATE type Entity must '
-            'exist more than two'])
+            'exist more than two',
+            'message Check the set-up:\\n- The end condition "Solid Fraction (100.000000)%" cannot be reached in '
+            '"Mold Filling and Heat during Filling", which computes no solidification: the run ends when the '
+            'mould is full.\\n\\nThe project is saved as it is.'])
 
     def test_saved_two_stage_shot(self):
         summary = os.path.join(self.plunger, 'demo.txt')

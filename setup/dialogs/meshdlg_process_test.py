@@ -116,11 +116,11 @@ class MeshDialogs(unittest.TestCase):
             + block_steps(BLOCKS)
             + ["click 1026", "cells 1113", "grabcontrol 1113 " + png, "sleep 300",
                "grabcontrol %d %s" % (VIEW, view_after),
-               # The demo has a mesh: the question first; then the report of the new one.
-               "answer 6", "click 1", "wait Mesh Information", "click 1", "sleep 200",
+               # The demo has a mesh: replaced without a question (its gate kept); the report.
+               "click 1", "wait Mesh Information", "click 1", "sleep 200",
                "visible 1100", "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
         self.assertIn("state 1100 enabled=1 checked=0 text=&Set", log)
-        self.assertIn("message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?", log)
+        self.assertFalse([l for l in log if l.startswith("message ") and "Gate" in l], log)
         self.assertNotIn("message Failed to generate mesh.", log)
         # The z axis's list: its blocks, the axis's cells and the product of all axes.
         cells = [l for l in log if l.startswith("cells ")]
@@ -263,13 +263,13 @@ class MeshDialogs(unittest.TestCase):
             ["sleep 300", "command %d" % BUILD_UNIFORM, "wait Build Uniform Mesh", "title",
              "click 2021", "text 2023 4", "text 2024 5", "text 2025 6.25", "click 1051",
              "state 1039", "state 1012", "state 2023", "geometry 1012", "geometry 2023", "grab " + png,
-             "answer 6", "click 1", "wait Mesh Information", "title", "click 1", "sleep 300",
+             "click 1", "wait Mesh Information", "title", "click 1", "sleep 300",
              "file " + out, "command %d" % SAVE_AS, "sleep 500", "end"])
         self.assertIn("title Build Uniform Mesh", log)
         self.assertIn("title Mesh Information", log)  # the mesh built, the report after it
         self.assertIn("state 1039 enabled=0 checked=0 text=68", log)
         self.assertIn("state 2023 enabled=1 checked=0 text=3.97059", log)
-        self.assertIn("message Heat-Transfer and Gate Conditions will be lost.\\nDo you really want to undo?", log)
+        self.assertFalse([l for l in log if l.startswith("message ") and "Gate" in l], log)
 
         ref = os.path.join(self.dir, "headless", "u.gscx")
         self.headless("uniform", self.gscx, ref, 3, 4, 5, 6.25)

@@ -80,9 +80,13 @@ const DlgItem kGateItems[] = {
     {Ctl::Static, IDC_STATIC, "Estimated Filling Time", 7, 232, 80, 9},
     {Ctl::Edit, CSetGateDlg::IDC_ESTIMATE, "", 90, 230, 80, 13, tn::ui::DS_READONLY},
     {Ctl::Static, IDC_STATIC, "sec", 174, 232, 20, 9},
-    {Ctl::Button, CSetGateDlg::IDC_APPLY, "&Apply", 155, 250, 50, 14},
-    {Ctl::DefButton, tn::ui::IDOK, "OK", 209, 250, 50, 14},
-    {Ctl::Button, tn::ui::IDCANCEL, "Close", 263, 250, 50, 14},
+    {Ctl::Static, IDC_STATIC, "Flow Rate", 198, 232, 36, 9},
+    {Ctl::Edit, CSetGateDlg::IDC_FLOW_RATE, "", 236, 230, 50, 13, tn::ui::DS_READONLY},
+    {Ctl::Static, CSetGateDlg::IDC_FLOW_RATE_UNIT, "", 289, 232, 28, 9},
+    {Ctl::Static, CSetGateDlg::IDC_PICK_HINT, "", 7, 248, 306, 18},
+    {Ctl::Button, CSetGateDlg::IDC_APPLY, "&Apply", 155, 270, 50, 14},
+    {Ctl::DefButton, tn::ui::IDOK, "OK", 209, 270, 50, 14},
+    {Ctl::Button, tn::ui::IDCANCEL, "Close", 263, 270, 50, 14},
 };
 // clang-format on
 
@@ -175,7 +179,7 @@ bool CopyGateCondition(CXGate& to, const CXGate& from) {
 }
 
 CSetGateDlg::CSetGateDlg()
-    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Gate Condition", 320, 270, kGateItems,
+    : CModelessDialog(kDialogId, tn::ui::ModelessKind::Exclusive, "Gate Condition", 320, 290, kGateItems,
                       SetupMode::UntilAfterDestroy),
       list_(new tn::ui::ListCtrl) {
     UseControl(IDC_LIST, list_);
@@ -270,7 +274,11 @@ bool CSetGateDlg::eventFilter(QObject* watched, QEvent* event) {
     // A name may hold spaces: the edits keep the key.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
         !qobject_cast<QLineEdit*>(watched)) {
-        if (QWidget* main = tn::ui::MainWindow()) main->activateWindow();
+        // ... and the pick mode turns over there, as a Space in the view would.
+        if (OpeningDialogs().togglePicking)
+            setPicking(OpeningDialogs().togglePicking());
+        else if (QWidget* main = tn::ui::MainWindow())
+            main->activateWindow();
         return true;
     }
     return CModelessDialog::eventFilter(watched, event);
@@ -337,7 +345,10 @@ void CSetGateDlg::updateList() {
                 CGate* g = prep->gatePool->at(i);
                 if (!g || !g->isInlet()) continue;
                 if (g->name == "No Name") g->name = tn::FormatC("Gate_%d", g->number + 1);
-                const float area = inch ? g->getArea() / kSquareInch : g->getArea();
+                // A new inlet comes with a temperature and a velocity that can be poured.
+                if (prep->applyInletDefaults(*g)) setModified();
+                // The area the solver pours through (the open share of each cell face).
+                const float area = inch ? g->getFlowArea() / kSquareInch : g->getFlowArea();
                 const int row = addRow(g, QString::fromStdString(g->name), g->getDirectionLabel(),
                                        QString::fromStdString(tn::FormatC("%f", double(area))));
                 if (g->status == kGateInletPicked) currentRow_ = row;
@@ -358,6 +369,26 @@ void CSetGateDlg::updateList() {
     refilling_ = false;
     EnableDlgItem(IDC_DIRECT_POURING, current_ != nullptr && directPouringAllowed());
     if (prep) prep->linkInlets();
+    refreshHint();
+}
+
+void CSetGateDlg::refreshHint() {
+    CTQGeomDoc* doc = ActiveProject();
+    QString hint;
+    if (!doc || !doc->mesh())
+        hint = "No mesh: build the mesh first, then pick a gate in the view.";
+    else if (picking)
+        hint = "Picking: click an opening of the casting on the domain boundary in the view (Space ends picking).";
+    else if (rows_.empty())
+        hint = "No gate yet: press Space (here or in the view) and click an opening of the casting in the view.";
+    else
+        hint = "Space (here or in the view) picks more gates; a click on a picked gate takes it back.";
+    SetDlgItemText(IDC_PICK_HINT, hint);
+}
+
+void CSetGateDlg::setPicking(bool on) {
+    picking = on;
+    refreshHint();
 }
 
 void CSetGateDlg::onSelected(int row) {
@@ -404,6 +435,13 @@ void CSetGateDlg::refreshEstimate() {
     CTQGeomDoc* doc = ActiveProject();
     const float t = doc && doc->model.prepData ? doc->prepData().estimateFillingTime() : 0.0f;
     SetDlgItemText(IDC_ESTIMATE, t > 0 ? QString::fromStdString(tn::FormatC("%f", double(t))) : QString("-"));
+    // The volume per second the solver pours through the inlets (mm^3/s from the set-up).
+    const double rate = doc && doc->model.prepData ? doc->prepData().inletFlowRate() : 0.0;
+    const bool inch = DisplayUnit().getMeasureUnit() == CUnit::MEASURE_INCH;
+    SetDlgItemText(IDC_FLOW_RATE_UNIT, inch ? "in^3/s" : "cm^3/s");
+    SetDlgItemText(IDC_FLOW_RATE, rate > 0 ? QString::fromStdString(tn::FormatC(
+                                                 "%.2f", inch ? rate / 16387.064 : rate / 1000.0))
+                                           : QString("-"));
 }
 
 void CSetGateDlg::enableInputs() {
@@ -420,7 +458,7 @@ void CSetGateDlg::enableInputs() {
     EnableDlgItem(IDC_DIRECT_POURING, on && !entity && directPouringAllowed());
     EnableDlgItem(IDC_DIRECT_POURING_PATH, on && !entity && directPouring != 0);
     if (!on) {
-        for (int id : {IDC_NAME, IDC_FILL_TEMPERATURE, IDC_VELOCITY, IDC_ESTIMATE})
+        for (int id : {IDC_NAME, IDC_FILL_TEMPERATURE, IDC_VELOCITY, IDC_ESTIMATE, IDC_FLOW_RATE})
             SetDlgItemText(id, "");
         EnableDlgItem(IDC_DIRECT_POURING_PATH, false);
     }

@@ -19,6 +19,8 @@
 //   | 1597 "Direct Pouring", 1154           | directPouring; the direct-pouring path dialog |
 //   | 1848 "Enable 'Back-Flow'"             | backFlow (set-up wide)                        |
 //   | 1482 "Estimated Filling Time"         | the set-up's estimate, "-" when none          |
+//   | 1484 "Flow Rate" (+1485 unit)         | the inlets' area x velocity, "-" when none    |
+//   | 1483                                  | what to do next: pick, picking, no mesh       |
 //   | 1051 "&Apply", 1 "OK", 2 "Close"      |                                               |
 //
 // Input kinds, one number per group, as a boundary gate keeps them (CGate::thermalSel,
@@ -54,6 +56,9 @@ struct OpeningDialogHooks {
     // The view's gate / outlet picking mode (on while the dialog is open).
     std::function<void(bool on)> gateEditing;
     std::function<void(bool on)> outletEditing;
+    // Space in the gate dialog: the view takes the focus and its pick mode turns over; the
+    // new pick mode.
+    std::function<bool()> togglePicking;
 };
 OpeningDialogHooks& OpeningDialogs();
 
@@ -98,6 +103,9 @@ public:
         IDC_BACK_FLOW = 1848,
         IDC_ESTIMATE = 1482,
         IDC_APPLY = 1051,
+        IDC_PICK_HINT = 1483,
+        IDC_FLOW_RATE = 1484,
+        IDC_FLOW_RATE_UNIT = 1485,
     };
 
     CSetGateDlg();
@@ -108,6 +116,9 @@ public:
     // False when a value was refused (its message shown).
     bool storeGate();
     int apply() override;
+    // The view's pick mode changed (by Space here or in the view): the hint follows.
+    void setPicking(bool on);
+    bool picking = false;
 
     tn::ui::ListCtrl* List() const { return list_; }
     CGateObj* currentGate() const { return current_; }
@@ -144,6 +155,7 @@ private:
     void showKinds();
     void enableInputs();
     void refreshEstimate();
+    void refreshHint();
     void setModified();
     bool directPouringAllowed() const;
 

@@ -374,11 +374,8 @@ void CSetSchemeDlg::OnOK() {
     if (!readChecked()) return;
     store();
     if (CheckBeforeOK() != 0) return;
-    CTQGeomDoc* doc = activeDocument_();
-    if (doc->mesh() != nullptr &&
-        tn::ui::MessageBox(this, "Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?",
-                           QString(), tn::ui::MB_YESNO | tn::ui::MB_ICONEXCLAMATION) != tn::ui::IDYES)
-        return;
+    // A new mesh keeps the gates and contacts where they are found again (the document says
+    // which it could not find): nothing to ask first.
     EndDialog(tn::ui::IDOK);
 }
 

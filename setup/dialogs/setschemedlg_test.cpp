@@ -150,7 +150,7 @@ TEST(SetSchemeDlg, RefusedValuesAreNotStored) {
 }
 
 // OK: an untyped entity (59507) or No to the mesh question keeps the dialog open; Yes ends it.
-TEST(SetSchemeDlg, OkChecksTypesAndAsksBeforeReplacingAMesh) {
+TEST(SetSchemeDlg, OkChecksTypesAndReplacesAMeshWithoutAsking) {
     {
         SchemeRun r;
         r.p.cast->type = ENTITY_NOTYPE;
@@ -161,7 +161,8 @@ TEST(SetSchemeDlg, OkChecksTypesAndAsksBeforeReplacingAMesh) {
         EXPECT_EQ(r.Messages().back(), "Before setting a mold, all entities must have their 'Type'.\n");
         EXPECT_TRUE(r.dlg.isVisible());
     }
-    for (int answer : {tn::ui::IDNO, tn::ui::IDYES}) {
+    {
+        // A new mesh keeps the gates and contacts: OK asks nothing first.
         SchemeRun r;
         r.p.doc.meshData().sizes.uniformSize[0] = r.p.doc.meshData().sizes.uniformSize[1] =
             r.p.doc.meshData().sizes.uniformSize[2] = 10.0f;
@@ -169,14 +170,10 @@ TEST(SetSchemeDlg, OkChecksTypesAndAsksBeforeReplacingAMesh) {
         r.Open();
         EXPECT_EQ(r.dlg.GetDlgItemText(D::IDC_SUBDIVISION), "1"); // the mesh's
         EXPECT_EQ(r.dlg.CheckBeforeOK(), 0);
-        r.rec.Script({answer});
         r.Click(tn::ui::IDOK);
-        ASSERT_EQ(r.Messages().size(), 1u);
-        EXPECT_EQ(r.Messages()[0], "Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?");
-        EXPECT_EQ(r.dlg.isVisible(), answer == tn::ui::IDNO);
-        if (answer == tn::ui::IDYES) {
-            EXPECT_EQ(r.dlg.result(), tn::ui::IDOK);
-        }
+        EXPECT_TRUE(r.Messages().empty());
+        EXPECT_FALSE(r.dlg.isVisible());
+        EXPECT_EQ(r.dlg.result(), tn::ui::IDOK);
     }
 }
 

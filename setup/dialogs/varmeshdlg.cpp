@@ -464,10 +464,6 @@ int CVarMeshDlg::apply() {
         break;
     default: break;
     }
-    if (doc->mesh() != nullptr &&
-        !Ask(this, "Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?", QString(),
-             tn::ui::MB_ICONEXCLAMATION))
-        return 0;
     if (!UpdateData(true)) return 0;
     hide();
     doc->variableMeshValues[0] = minSize;

@@ -289,13 +289,10 @@ TEST(VarMeshDlg, FailedGenerationKeepsTheOldMeshAndStaysOpen) {
         list[0]->buildCells(true);
     }
     r.Open();
-    r.rec.Script({tn::ui::IDNO});
-    r.dlg->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
-    EXPECT_EQ(r.Messages(), std::vector<QString>{"Heat-Transfer and Gate Conditions will be lost.\nDo you really want to undo?"});
-    r.rec.records.clear();
+    // A new mesh keeps the gates and contacts: OK asks nothing first.
     tn::UserMessageRecorder userMessages;
-    r.rec.Script({tn::ui::IDYES});
     r.dlg->SendNotify(tn::ui::IDOK, tn::ui::Notify::Clicked);
+    EXPECT_EQ(r.Messages().size(), 1u);
     EXPECT_EQ(r.Messages().back(), "Failed to generate mesh.");
     EXPECT_EQ(userMessages.ids(), std::vector<unsigned>{59418});
     EXPECT_EQ(r.p.doc.mesh(), old);

@@ -3,12 +3,16 @@
 #include "setup/document/tqgeomdoc.h"
 
 #include "platform/base/numfmt.h"
+#include "setup/mesh/meshparam.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/gates/gate.h"
+#include "setup/model/gates/gatefinder.h"
 #include "setup/model/entity/entitypool.h"
 #include "setup/model/simentity/prepentity.h"
 #include "setup/model/simentity/simentity.h"
 #include "setup/persist/prepdata.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fs = std::filesystem;
@@ -30,16 +34,92 @@ std::vector<int64_t> CellCounts(const COrthoMesh& mesh) {
     return counts;
 }
 
+// The share of each gate face open to the melt, as the solver reads it from the cut cells: the
+// outward face's fraction of the cast cell at the boundary (0 for an empty, 1 for a full cell).
+void SetGateOpenFractions(CGatePool& pool, const COrthoMesh& mesh) {
+    const MeshParamInfo* cut = mesh.cutCells.get();
+    const bool known = cut && cut->hasStates() && cut->nx == mesh.nx() && cut->ny == mesh.ny() &&
+                       cut->nz == mesh.nz() &&
+                       cut->states.size() == size_t(cut->nx) * size_t(cut->ny) * size_t(cut->nz);
+    struct Need {
+        size_t order; // x outer, z inner: the records' order
+        CGate* gate;
+        size_t face;
+    };
+    std::vector<Need> needs;
+    for (int i = 0; i < pool.size(); ++i) {
+        CGate* g = pool.at(i);
+        g->openFraction.clear();
+        if (!known || !g->hasMesh() || g->dirCode < 0 || g->dirCode > 5) continue;
+        g->openFraction.assign(g->faceList->size(), 1.0f);
+        const int a = g->dirCode / 2;
+        for (size_t f = 0; f < g->faceList->size(); ++f) {
+            const int32_t fi = (*g->faceList)[f];
+            if (fi < 0 || size_t(fi) >= g->faces->size()) continue;
+            const Float3 centre = g->faceCentre((*g->faces)[size_t(fi)]);
+            const float p[3] = {centre.x, centre.y, centre.z};
+            int32_t ijk[3];
+            for (int d = 0; d < 3; ++d) {
+                const std::vector<float>& node = mesh.node[d];
+                if (d == a) {
+                    ijk[d] = g->dirCode % 2 == 0 ? 0 : mesh.n[d] - 1;
+                    continue;
+                }
+                const auto it = std::upper_bound(node.begin(), node.end(), p[d]);
+                ijk[d] = std::clamp(int32_t(it - node.begin()) - 1, 0, mesh.n[d] - 1);
+            }
+            needs.push_back({(size_t(ijk[0]) * size_t(cut->ny) + size_t(ijk[1])) * size_t(cut->nz) + size_t(ijk[2]), g, f});
+        }
+    }
+    if (needs.empty()) return;
+    std::sort(needs.begin(), needs.end(), [](const Need& l, const Need& r) { return l.order < r.order; });
+    // One walk in the records' order gives each needed cut cell its record.
+    size_t next = 0, rank = 0, order = 0;
+    for (int32_t x = 0; x < cut->nx && next < needs.size(); ++x)
+        for (int32_t y = 0; y < cut->ny && next < needs.size(); ++y)
+            for (int32_t z = 0; z < cut->nz && next < needs.size(); ++z, ++order) {
+                const uint8_t state = cut->states[size_t(x) + size_t(cut->nx) * (size_t(y) + size_t(cut->ny) * size_t(z))];
+                for (; next < needs.size() && needs[next].order == order; ++next) {
+                    Need& n = needs[next];
+                    const int d = n.gate->dirCode;
+                    float share = state == 0 ? 0.0f : 1.0f;
+                    if (state == 1 && rank < cut->records.size())
+                        share = cut->records[rank].v[(d % 2 == 0 ? 0 : 3) + d / 2];
+                    n.gate->openFraction[n.face] = std::clamp(share, 0.0f, 1.0f);
+                }
+                if (state == 1) ++rank;
+            }
+}
+
 } // namespace
 
 void CTQGeomDoc::updateModel(ProjectModel& m, uint8_t flag, bool warnEmpty) {
+    const bool own = &m == &model;
+    // The update finds the gates afresh: what the user set on them comes back below.
+    if (own && m.mesh && m.prepData->gatePool) KeepGates(*m.prepData->gatePool, keptGates);
     m.prepData->update(m.entityPool.get(), m.mesh.get(), flag);
+    std::vector<std::string> lost;
+    if (m.mesh && m.prepData->gatePool) {
+        SetGateOpenFractions(*m.prepData->gatePool, *m.mesh);
+        if (own && !keptGates.empty()) {
+            lost = RestoreGates(keptGates, *m.prepData->gatePool);
+            keptGates.clear();
+            m.prepData->linkInlets();
+        }
+    }
     if (m.prepData->allMaterialsAssigned())
         m.setupFlags |= SETUP_COMPLETE;
     else
         m.setupFlags &= ~SETUP_COMPLETE;
     UpdateGateEditMode();
     services->RefreshAfterModelChange(m.mesh ? 2 : 1);
+    if (!lost.empty()) {
+        std::string names;
+        for (const std::string& n : lost) names += "\n" + n;
+        services->MessageBox("These gates were not found on the new mesh and were removed:" + names +
+                                 "\nPick them again in Gate Condition.",
+                             DOC_MB_OK);
+    }
     if (!m.mesh || !warnEmpty) return;
     const std::vector<int64_t> counts = CellCounts(*m.mesh);
     std::string names;

@@ -209,7 +209,8 @@ void CTQGeomDoc::deleteMesh() {
     if (!model.mesh) return;
     for (const auto& e : model.entityPool->entities) e->meshGenerated = 0;
     CPrepData& prep = *model.prepData;
-    if (prep.gatePool) prep.gatePool->clear();
+    // The gates come back on the next mesh, where they can be found again.
+    if (prep.gatePool) KeepGates(*prep.gatePool, keptGates), prep.gatePool->clear();
     if (prep.sensorList) prep.sensorList->setMesh(nullptr);
     model.mesh.reset();
 }
@@ -223,7 +224,7 @@ int CTQGeomDoc::generateMesh(int gridMode, int threeDirections, int advancedMesh
     md.meshOutdated = model.meshOutdated;
     md.scheme = scheme;
     md.beforeMeshDelete = [this] {
-        if (model.prepData->gatePool) model.prepData->gatePool->clear();
+        if (model.prepData->gatePool) KeepGates(*model.prepData->gatePool, keptGates), model.prepData->gatePool->clear();
         if (model.prepData->sensorList) model.prepData->sensorList->setMesh(nullptr);
     };
     // The driver reports the change itself; the document's update must see the new mesh.

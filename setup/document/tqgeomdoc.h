@@ -33,6 +33,7 @@
 #include "setup/document/meshbeside.h"
 #include "setup/mesh/meshgen.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/gates/gatefinder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -344,6 +345,10 @@ public:
     bool sensorDialogOpen = false;
     int propertyBarTab = -1;
     float variableMeshValues[2] = {1.0f, 2.0f};
+
+    // The inlets and outlets of the mesh being replaced (or undone), put back on the gates of
+    // the next mesh by updateAfterModelChange.
+    std::vector<KeptGate> keptGates;
 
     // Entity numbers as the cycle events last saw them (after open, import and every
     // renumbering), so a renumbering can tell moved entities from deleted ones.

@@ -83,3 +83,7 @@ std::string CastSurfaceFaultText(const std::string& entity, const tn::stl::Solid
 
 // String 61599, shown by the frame when generation failed.
 constexpr const char* kMeshGenerationFailed = "Failed to generate mesh.";
+// Undo Meshing removes the cells only: the gates and contacts come back on the next mesh.
+constexpr const char* kUndoMeshingQuestion =
+    "The mesh will be removed. The gates and heat-transfer conditions are kept and put back on the next "
+    "mesh.\nDo you really want to undo?";

@@ -193,10 +193,11 @@ pre::ICondition* CPrepData::findCondition(std::string_view key) const {
 
 // ---- queries --------------------------------------------------------------------------------
 
-float CPrepData::estimateFillingTime() {
+double CPrepData::inletFlowRate() const {
     double sum = 0.0;
     for (int i = 0; i < gatePool->size(); ++i) {
         const CGate* g = gatePool->at(i);
+        if (!g->isInlet()) continue;
         double v = 0.0;
         if (g->flowSel == kFlowConstantHeight) {
             // sqrt(2 g h) in mm/s with h in metres and g = 9800 mm/s^2.
@@ -205,8 +206,39 @@ float CPrepData::estimateFillingTime() {
         } else if (g->flowSel == kFlowConstantVelocity) {
             v = g->dirCode >= 0 && g->dirCode <= 5 ? 1000.0 * g->velConst[g->dirCode / 2] : 0.0;
         }
-        sum += std::fabs(double(g->getArea()) * v);
+        sum += std::fabs(double(g->getFlowArea()) * v);
     }
+    return sum;
+}
+
+bool CPrepData::castLiquidus(float& liquidus) const {
+    for (const auto& s : simEntityPool->entities) {
+        if (s->kind != ENTITY_CAST) continue;
+        const CMaterialInfo& m = s->getMaterialInfo();
+        if (m.assigned == 0) continue;
+        const std::vector<Float2>& curve = m.curves[CMaterialInfo::kLiquidusCurve];
+        if (curve.size() != 1 || !(curve.front().y > -273.15f && curve.front().y < 1e9f)) continue;
+        liquidus = curve.front().y;
+        return true;
+    }
+    return false;
+}
+
+bool CPrepData::applyInletDefaults(CGate& gate) const {
+    if (!gate.isInlet() || gate.thermalSel != 0 || gate.flowSel != kFlowConstantVelocity) return false;
+    if (gate.tempConst != 0.0f || gate.getConstantInput() != 0.0f) return false;
+    float liquidus = 0.0f;
+    if (castLiquidus(liquidus)) {
+        gate.constTempFlag = 1;
+        gate.tempConst = liquidus + kDefaultSuperheat;
+    }
+    gate.setConstantInput(kDefaultInletVelocity);
+    gate.applyInputType(true);
+    return true;
+}
+
+float CPrepData::estimateFillingTime() {
+    const double sum = inletFlowRate();
     const float estimate = sum > 0.0 ? float(castVolume / sum) : 0.0f;
     ending->estimatedFillingTime = estimate;
     return estimate;

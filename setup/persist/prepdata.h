@@ -86,6 +86,7 @@
 #include <vector>
 
 class CAdvPouring;
+class CGate;
 class CSurfaceDefect;
 class CIHMng;
 class CLPDC;
@@ -148,9 +149,20 @@ public:
     CPrepData(const CPrepData&) = delete;
     CPrepData& operator=(const CPrepData&) = delete;
 
-    // Sum over the boundary gates of |area x inflow velocity| (mode 9: sqrt(h * 1000 * 19600)
-    // from the metal height h; mode 3: 1000 x the velocity constant of the gate's axis; other
-    // modes 0); castVolume / sum when the sum is positive, else 0. Stored in the end
+    // Sum over the inlets of |area x inflow velocity| (mode 9: sqrt(h * 1000 * 19600) from
+    // the metal height h; mode 3: 1000 x the velocity constant of the gate's axis; other modes
+    // 0), in mm^3/s. The area is the one the solver pours through (CGate::getFlowArea); a
+    // gate that is no inlet pours nothing.
+    double inletFlowRate() const;
+    // The liquidus of the first CAST entity's assigned material (C); false when none has one.
+    bool castLiquidus(float& liquidus) const;
+    // A newly picked inlet that holds no pouring temperature and no velocity yet gets ones
+    // that can be poured: the cast liquidus plus kDefaultSuperheat (when known) and
+    // kDefaultInletVelocity. True when it changed the gate.
+    static constexpr float kDefaultSuperheat = 100.0f;    // K
+    static constexpr float kDefaultInletVelocity = 0.5f; // m/s
+    bool applyInletDefaults(CGate& gate) const;
+    // castVolume / inletFlowRate() when the rate is positive, else 0. Stored in the end
     // condition and returned.
     float estimateFillingTime();
     // The material name (and the alloy system name) of the first CAST entity whose effective

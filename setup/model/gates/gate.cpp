@@ -524,6 +524,24 @@ float CGate::getEffectiveArea() const {
     return result;
 }
 
+float CGate::getFlowArea() const {
+    if (!hasMesh() || openFraction.size() != faceList->size()) return getEffectiveArea();
+    double sum = 0.0;
+    for (size_t i = 0; i < faceList->size(); ++i) {
+        const int32_t fi = (*faceList)[i];
+        if (fi < 0 || size_t(fi) >= faces->size()) continue;
+        const COrthoFace& face = (*faces)[size_t(fi)];
+        if (directPour != 0 && !within(faceCentre(face), pourPoint, pourRadius)) continue;
+        sum += double(face.area) * double(openFraction[i]);
+    }
+    return float(sum);
+}
+
+Float3 CGate::inflowDirection() const {
+    const Float3 n = GateDirectionNormal(dirCode);
+    return Float3(-n.x + 0.0f, -n.y + 0.0f, -n.z + 0.0f);
+}
+
 // --- CXGate ---------------------------------------------------------------------------------
 
 CXGate::CXGate(int32_t entityId) {

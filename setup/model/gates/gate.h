@@ -226,6 +226,11 @@ public:
     // Direct pouring on: the area of the faces whose centre is within the radius of the
     // pouring point; otherwise the stored area.
     float getEffectiveArea() const;
+    // The area the solver pours through: the effective faces, each times its open share
+    // (openFraction); the effective area while no shares are known.
+    float getFlowArea() const;
+    // The melt's direction through the gate: into the domain, against the face's normal.
+    Float3 inflowDirection() const;
     // 0 with direct pouring off, else the number of faces whose centre lies within
     // `radius` of `point`.
     int countPouringFaces(float radius, const Float3& point) const;
@@ -291,6 +296,11 @@ public:
     int32_t thermalType2 = 0;
     int32_t fluidType = 0;
     int32_t velocityType = 0;
+
+    // Per face of faceList, the share of it open to the melt as the cut cells of the mesh
+    // give it (0..1); empty when the mesh has no cut cells (every face whole). Not saved: the
+    // document sets it whenever the gates are found on a mesh.
+    std::vector<float> openFraction;
 
     // Mesh references, not owned (see the header comment).
     const std::vector<Float3>* vertices = nullptr;

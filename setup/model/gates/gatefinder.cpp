@@ -161,3 +161,88 @@ int FindGates(COrthoGrid& grid, CGatePool& pool, const CGeomEntityPool& entities
         return true;
     });
 }
+
+namespace {
+
+// The box of the corners of a gate's faces; false without faces.
+bool FaceBox(const CGate& g, Float3& lo, Float3& hi) {
+    if (!g.hasMesh()) return false;
+    const float big = std::numeric_limits<float>::max();
+    lo = Float3(big, big, big);
+    hi = Float3(-big, -big, -big);
+    bool any = false;
+    for (int32_t fi : *g.faceList) {
+        if (fi < 0 || size_t(fi) >= g.faces->size()) continue;
+        for (int32_t vi : (*g.faces)[size_t(fi)].v) {
+            if (vi < 0 || size_t(vi) >= g.vertices->size()) continue;
+            const Float3& p = (*g.vertices)[size_t(vi)];
+            lo = Float3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Float3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            any = true;
+        }
+    }
+    return any;
+}
+
+float Coord(const Float3& p, int a) { return a == 0 ? p.x : a == 1 ? p.y : p.z; }
+
+} // namespace
+
+void KeepGates(const CGatePool& pool, std::vector<KeptGate>& kept) {
+    for (int i = 0; i < pool.size(); ++i) {
+        const CGate* g = pool.at(i);
+        if (!g || (!g->isInlet() && !g->isOutlet())) continue;
+        KeptGate k;
+        if (!FaceBox(*g, k.lo, k.hi)) k.lo = k.hi = g->pourPoint;
+        k.gate = *g;
+        k.gate.vertices = nullptr;
+        k.gate.faces = nullptr;
+        k.gate.faceList = nullptr;
+        k.gate.openFraction.clear();
+        kept.push_back(std::move(k));
+    }
+}
+
+std::vector<std::string> RestoreGates(const std::vector<KeptGate>& kept, CGatePool& pool) {
+    std::vector<std::string> lost;
+    for (const KeptGate& k : kept) {
+        const CGate& old = k.gate;
+        const int a = old.dirCode >= 0 && old.dirCode <= 5 ? old.dirCode / 2 : -1;
+        const int b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+        CGate* best = nullptr;
+        double bestOverlap = -1.0;
+        for (int i = 0; a >= 0 && i < pool.size(); ++i) {
+            CGate* g = pool.at(i);
+            if (!g || g->dirCode != old.dirCode || g->status != kGateUnused) continue;
+            const auto& ids = g->getEntityIds();
+            const bool shared = old.getEntityIds().empty() ||
+                                std::any_of(ids.begin(), ids.end(), [&](int32_t id) {
+                                    const auto& o = old.getEntityIds();
+                                    return std::find(o.begin(), o.end(), id) != o.end();
+                                });
+            Float3 lo, hi;
+            if (!shared || !FaceBox(*g, lo, hi)) continue;
+            // The overlap in the face's plane; a touching edge (a mesh line moved onto the
+            // old border) still counts, barely.
+            const double wb = std::min(Coord(hi, b), Coord(k.hi, b)) - std::max(Coord(lo, b), Coord(k.lo, b));
+            const double wc = std::min(Coord(hi, c), Coord(k.hi, c)) - std::max(Coord(lo, c), Coord(k.lo, c));
+            if (wb < 0.0 || wc < 0.0) continue;
+            const double overlap = wb * wc;
+            if (overlap > bestOverlap) bestOverlap = overlap, best = g;
+        }
+        if (!best) {
+            lost.push_back(old.name + " (" + old.getDirectionLabel() + ")");
+            continue;
+        }
+        best->assign(old);
+        best->name = old.name;
+        best->status = old.status;
+        best->enable = old.enable;
+        best->outlet = old.outlet;
+        best->particle = old.particle;
+        best->directPour = old.directPour;
+        if (old.directPour != 0) best->pourRadius = old.pourRadius, best->pourPoint = old.pourPoint;
+        best->applyInputType(true);
+    }
+    return lost;
+}

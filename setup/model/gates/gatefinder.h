@@ -5,8 +5,12 @@
 // the gates, and the pool is made anew whenever the grid changes.
 #pragma once
 
+#include "setup/model/gates/gate.h"
+
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CGatePool;
 class CGeomEntityPool;
@@ -21,3 +25,16 @@ using GateCastLookup = std::function<bool(int32_t entity, int32_t* part)>;
 int FindGates(COrthoGrid& grid, CGatePool& pool, const GateCastLookup& isCast);
 // The same with the entity pool's types and parts.
 int FindGates(COrthoGrid& grid, CGatePool& pool, const CGeomEntityPool& entities);
+
+// A gate the user set up (an inlet or an outlet), kept while the mesh under it is made anew:
+// its conditions as a copy without mesh references, and the box of its faces' corners.
+struct KeptGate {
+    CGate gate{0, 0};
+    Float3 lo, hi;
+};
+// The pool's inlets and outlets, appended to `kept`.
+void KeepGates(const CGatePool& pool, std::vector<KeptGate>& kept);
+// Puts each kept gate's name, status and conditions on the unused gate of `pool` that lies on
+// the same domain face, under one of the same CAST entities, where its faces overlap the kept
+// box most (in the face's plane). Returns "name (dir)" of every kept gate found nowhere.
+std::vector<std::string> RestoreGates(const std::vector<KeptGate>& kept, CGatePool& pool);

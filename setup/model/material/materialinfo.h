@@ -62,6 +62,7 @@ public:
     static constexpr int kPermeabilitySlot = 32;
     static constexpr int kDensityCurve = 0;
     static constexpr int kConductivityCurve = 2;
+    static constexpr int kLiquidusCurve = 3;
     static constexpr int kSolidusCurve = 4;
     static constexpr int kDependencyTemperature = 3;
 

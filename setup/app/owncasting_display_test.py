@@ -189,13 +189,12 @@ class OwnCastingOnADisplay(unittest.TestCase):
             for name, (lo, hi) in (('Riser', RISER), ('Runner', RUNNER_BOX), ('Sprue', SPRUE)):
                 write_stl(os.path.join(folder, name + '.stl'), box(lo, hi))
             saved = os.path.join(folder, 'own', 'cast.gscx')
-            pick_first = ['select 111 0', 'select 111 0']
             script = ['sleep 300', 'resize 1200 900']
             for name in ('Block', 'Riser', 'Runner', 'Sprue'):
                 script += ['file ' + os.path.join(folder, name + '.stl'), 'command %d' % IMPORT, 'sleep 300']
-            # Untyped rows come first: Block, Riser, Runner, Sprue in turn.
-            for kind in (CAVITY, OVERFLOW, RUNNER, RUNNER):
-                script += pick_first + ['command %d' % kind, 'sleep 100']
+            # The rows keep their places as their types are set: Block, Riser, Runner, Sprue.
+            for row, kind in enumerate((CAVITY, OVERFLOW, RUNNER, RUNNER)):
+                script += ['select 111 %d only' % row, 'command %d' % kind, 'sleep 100']
             script += ['cells 111', 'echo @typed']
             steps = [
                 # Set Mold: a 24 mm sand box, its top (Forward) a gate plane.

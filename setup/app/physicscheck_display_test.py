@@ -57,7 +57,7 @@ class RunJudgesThePhysics(unittest.TestCase):
             argv = [os.path.join(bin_dir, 'tnsetup'), os.path.join(demo, 'demo.gscx'), '-IGNORE_UPDATE']
             env = {'LC_ALL': 'C.UTF-8'}
             app = x.start(argv, home, script=['native'], env=env)
-            main = x.wait_window(name='^tnsetup$', pid=app.pid, program=app)
+            main = x.wait_window(name='^tnsetup( - .*)?$', pid=app.pid, program=app)
             x.wait_still(main, until=lambda p: p.ink() > 0.05)
 
             boxes = []
@@ -88,7 +88,7 @@ class RunJudgesThePhysics(unittest.TestCase):
             x.close_box(main)
             self.assertEqual(app.wait(60), 0, app.stderr())
             again = x.start(argv[:1] + ['-IGNORE_UPDATE'], home, env=env)
-            second = x.wait_window(name='^tnsetup$', pid=again.pid, program=again)
+            second = x.wait_window(name='^tnsetup( - .*)?$', pid=again.pid, program=again)
             self.assertGreater(x.wait_still(second).ink(), 0.03, 'the second start draws its frame')
             x.close_box(second)
             self.assertEqual(again.wait(60), 0, again.stderr())

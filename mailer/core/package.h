@@ -40,9 +40,10 @@ public:
     int EntryCount() const { return entries_; }
 
 private:
-    CZipPackage(void* archive, std::filesystem::path path) : archive_(archive), path_(std::move(path)) {}
+    CZipPackage(void* archive, int folder, std::string name) : archive_(archive), folder_(folder), name_(std::move(name)) {}
     void* archive_;
-    std::filesystem::path path_;
+    int folder_; // the package's folder (O_PATH), held from Create to the end
+    std::string name_;
     int entries_ = 0;
 };
 

@@ -11,8 +11,8 @@ create_directories and the like follow every link on the way and write wherever 
 Test code (files named *test*, *bench*, *fake*, and the fuzz/ and testdata/ folders) writes its
 fixtures in private temporary folders and is not checked. A line, or the comment line just
 above it, may carry the marker "direct-write:" followed by why it is safe without fileio (a
-descriptor fileio opened, a name ResolveSavePath checked); ALLOWED below lists files and folders
-that are not moved yet.
+descriptor fileio opened, a name ResolveSavePath checked); ALLOWED below lists the folders exempt
+from the check (platform/base alone, which holds those routines).
 
 Usage: check_writers.py [root]   (default: the clone this script is in)
 """
@@ -22,12 +22,9 @@ import sys
 
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..'))
 
-# Folders and files whose writers are not on fileio yet, with why. Keep this list short.
+# Folders and files exempt from the check, with why. Keep this list short.
 ALLOWED = {
     'platform/base/': 'the one place that writes files',
-    'thermo/': 'the engine\'s writers move with its private work folder',
-    'kelvra/': 'the engine\'s writers move with its private work folder',
-    'mailer/': 'the dump packages move with the dump folder\'s mode',
 }
 
 SKIP_NAME = re.compile(r'test|bench|fake', re.I)

@@ -1,8 +1,8 @@
 #include "kelvra/core/workfolder.h"
 
-#include <cerrno>
+#include "platform/base/fileio.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -44,13 +44,16 @@ std::string WorkFolderBase() {
 }
 
 std::string MakeWorkFolder(std::string* error) {
+    // mkdtemp's promise (0700, a fresh name nobody could take first), with the way to the
+    // temporary folder walked so that no other user's link on it is followed.
     const std::string base = WorkFolderBase();
-    std::string name = base + "/" + kPrefix + "XXXXXX";
-    if (!::mkdtemp(name.data())) {
-        if (error) *error = base + ": " + std::strerror(errno);
+    std::string why;
+    const std::filesystem::path made = tn::MakeUniqueFolder(base, kPrefix, &why);
+    if (made.empty()) {
+        if (error) *error = why;
         return {};
     }
-    return name + "/";
+    return made.string() + "/";
 }
 
 bool DeleteWorkFolder(const std::string& folder) {

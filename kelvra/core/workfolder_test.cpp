@@ -103,3 +103,29 @@ TEST(WorkFolder, AnotherUsersFoldersInTheSharedTemporaryFolderDoNotStopAUser) {
     EXPECT_TRUE(fs::is_directory(shared / "Kelvra"));
     EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2);
 }
+
+// A link another user put on the way to the temporary folder is not followed: the work folder
+// would land in a folder of theirs, where they could swap it for one of their own.
+TEST(WorkFolder, AnotherUsersLinkOnTheWayIsRefused) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    tn::PrivateTempDir dir("kelvratmp");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path shared = dir.path() / "tmp", theirs = shared / "theirs", link = shared / "scratch";
+    fs::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        return ::mkdir(theirs.c_str(), 0777) == 0 && ::mkdir((theirs / "deeper").c_str(), 0777) == 0 &&
+               ::chmod(theirs.c_str(), 0777) == 0 && ::chmod((theirs / "deeper").c_str(), 0777) == 0 &&
+               ::symlink(theirs.c_str(), link.c_str()) == 0;
+    }));
+    for (const fs::path& base : {link, link / "deeper"}) {
+        const TempBase tmp(base);
+        ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+            std::string why;
+            return kelvra::MakeWorkFolder(&why).empty() && why.find("symbolic link") != std::string::npos;
+        })) << base;
+    }
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(theirs))
+        EXPECT_EQ(e.path(), theirs / "deeper");
+}

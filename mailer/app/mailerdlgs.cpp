@@ -113,14 +113,11 @@ CImageButton* ImageButton(int normal, int pressed, const char* tip = nullptr) {
     return b;
 }
 
-// A fresh temporary file for one send; empty when none could be made.
-fs::path TemporaryFile(const char* pattern) {
-    std::string path = (fs::temp_directory_path() / pattern).string();
-    const int suffix = int(fs::path(pattern).extension().string().size());
-    const int fd = ::mkstemps(path.data(), suffix);
-    if (fd < 0) return {};
-    ::close(fd);
-    return path;
+// A fresh temporary file (0600) for one send, "<prefix>XXXXXX<suffix>"; empty when none could be made.
+fs::path TemporaryFile(std::string_view prefix, std::string_view suffix) {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec);
+    return ec ? fs::path() : tn::MakeUniqueFile(folder, prefix, suffix);
 }
 
 std::string ModificationTime(const fs::path& file) {
@@ -163,7 +160,7 @@ void CSendDialog::OnEMailCheck(int checkId, int editId) {
 
 fs::path CSendDialog::FreshSystemInfo(bool agreed) {
     if (!agreed) return {};
-    fs::path file = TemporaryFile("tnmailer-sysinfo-XXXXXX.nfo");
+    fs::path file = TemporaryFile("tnmailer-sysinfo-", ".nfo");
     std::string why;
     if (file.empty() || !ExportSystemInfo(file, &why)) {
         DebugOutF("tnmailer: no system information: %s\n", why.c_str());
@@ -372,7 +369,7 @@ void CTnmailerDlg::SendChecked(bool byFtp) {
     extras.systemInfo = FreshSystemInfo(IsDlgButtonChecked(1014) == 1);
     if (IsDlgButtonChecked(1018) == 1 && !eMail_.isEmpty()) {
         const std::string mail = eMail_.toStdString();
-        fs::path file = TemporaryFile("tnmailer-email-XXXXXX.txt");
+        fs::path file = TemporaryFile("tnmailer-email-", ".txt");
         if (!file.empty() && WritePrivateFile(file, mail.data(), mail.size())) {
             temporaries_.push_back(file);
             extras.userEMail = file;

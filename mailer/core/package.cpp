@@ -23,29 +23,53 @@ zip_t* Archive(void* p) {
 } // namespace
 
 std::unique_ptr<CZipPackage> CZipPackage::Create(const std::filesystem::path& path, std::string* error) {
+    const std::string name = path.filename().string();
+    std::string why;
+    // The folder is walked once, never through another user's link, and held open: libzip
+    // gets it as /proc/self/fd/N, so a folder on the way swapped for a link since cannot send
+    // the archive (or the temporary libzip writes beside it) anywhere else.
+    const int folder = name.empty() || name == "." || name == ".."
+                           ? -1
+                           : tn::OpenSaveFolder(path.parent_path(), tn::FileAccess::Shared, &why);
+    if (folder < 0) {
+        if (error) *error = why.empty() ? path.string() + ": " + std::strerror(EISDIR) : why;
+        return nullptr;
+    }
+    const std::string held = "/proc/self/fd/" + std::to_string(folder);
     // libzip touches the disk only when it closes: check now that the archive can be made.
-    std::error_code ec;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK | X_OK) != 0 ||
-        std::filesystem::is_directory(path, ec)) {
-        if (error) *error = folder.string() + ": " + std::strerror(ec ? ec.value() : EACCES);
+    struct stat st {};
+    const bool there = ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    int err = ::access(held.c_str(), W_OK | X_OK) != 0 ? errno : 0;
+    if (!err && there && S_ISDIR(st.st_mode)) err = EISDIR;
+    if (err) {
+        if (error) *error = path.string() + ": " + std::strerror(err);
+        ::close(folder);
+        return nullptr;
+    }
+    // As every save: a link at the package's name is refused unless the user asked for links
+    // to be replaced (libzip's rename then replaces the link, never what it points to).
+    if (there && S_ISLNK(st.st_mode) && tn::SaveLinkPolicy() == tn::LinkPolicy::Refuse) {
+        if (error) *error = "\"" + path.string() + "\" is a symbolic link, and a save never writes through one";
+        ::close(folder);
         return nullptr;
     }
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    // direct-write: by way of the folder descriptor OpenSaveFolder opened; Close makes it 0600.
+    zip_t* archive = zip_open((held + "/" + name).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
         if (error) *error = zip_error_strerror(&e);
         zip_error_fini(&e);
+        ::close(folder);
         return nullptr;
     }
-    return std::unique_ptr<CZipPackage>(new CZipPackage(archive, path));
+    return std::unique_ptr<CZipPackage>(new CZipPackage(archive, folder, name));
 }
 
 CZipPackage::~CZipPackage() {
     if (archive_) zip_discard(Archive(archive_));
+    if (folder_ >= 0) ::close(folder_);
 }
 
 bool CZipPackage::Add(const std::filesystem::path& file, const std::string& entryName) {
@@ -87,8 +111,20 @@ bool CZipPackage::Close(std::string* error) {
         if (error) *error = "nothing to pack";
         return false;
     }
-    // libzip gives the new file 0666 less the umask (or the mode of a file it replaces): the
-    // archive is made under a private umask and made private in any case.
+    // libzip gives its temporary 0666 less the umask, or the mode of what is at the name (through
+    // a link): a package it replaces is made private first, a link (left only when links are to
+    // be replaced) goes, and the archive is made under a private umask, so the dump is never
+    // readable by others while it is written; the result is made private in any case.
+    struct stat old {};
+    if (::fstatat(folder_, name_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(old.st_mode)) {
+            ::unlinkat(folder_, name_.c_str(), 0);
+        } else if (const int fd = ::openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+                   fd >= 0) {
+            if (::fstat(fd, &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
     const mode_t mask = ::umask(077);
     const int closed = zip_close(archive);
     ::umask(mask);
@@ -99,8 +135,8 @@ bool CZipPackage::Close(std::string* error) {
         return false;
     }
     archive_ = nullptr;
-    if (!path_.empty()) {
-        if (const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+    if (folder_ >= 0) {
+        if (const int fd = ::openat(folder_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
             struct stat st {};
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
             ::close(fd);
@@ -110,16 +146,29 @@ bool CZipPackage::Close(std::string* error) {
 }
 
 bool MakePrivateFolder(const std::filesystem::path& folder, std::string* error) {
-    std::error_code ec;
-    if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (error) *error = folder.string() + ": " + std::strerror(errno);
+    std::filesystem::path own = folder.lexically_normal();
+    if (own.filename().empty()) own = own.parent_path(); // "dumps/"
+    const std::string name = own.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        if (error) *error = folder.string() + ": " + std::strerror(EINVAL);
         return false;
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // The parents as usual, walked without following another user's link; the folder itself
+    // 0700 from the start, made and opened in the parent held open.
+    std::string why;
+    const int parent = tn::OpenSaveFolder(own.parent_path(), tn::FileAccess::Shared, &why, true);
+    if (parent < 0) {
+        if (error) *error = why;
+        return false;
+    }
+    int fd = -1;
+    if (::mkdirat(parent, name.c_str(), 0700) == 0 || errno == EEXIST)
+        fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(parent);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (error) *error = folder.string() + ": " + std::strerror(errno);
+        if (error) *error = folder.string() + ": " + std::strerror(fd < 0 ? err : errno);
         if (fd >= 0) ::close(fd);
         return false;
     }

@@ -27,7 +27,9 @@ namespace tn::mailer {
 
 class CZipPackage {
 public:
-    // A package to be written at `path`, or null (with `error`) when the folder cannot take it.
+    // A package to be written at `path`, or null (with `error`) when the folder cannot take it:
+    // its folder is walked as every save's (no other user's link on the way) and held open till
+    // the end, and a link at `path` is refused as a save refuses one.
     static std::unique_ptr<CZipPackage> Create(const std::filesystem::path& path, std::string* error = nullptr);
     ~CZipPackage();
     CZipPackage(const CZipPackage&) = delete;
@@ -40,9 +42,11 @@ public:
     int EntryCount() const { return entries_; }
 
 private:
-    CZipPackage(void* archive, std::filesystem::path path) : archive_(archive), path_(std::move(path)) {}
+    CZipPackage(void* archive, int folder, std::string name)
+        : archive_(archive), folder_(folder), name_(std::move(name)) {}
     void* archive_;
-    std::filesystem::path path_;
+    int folder_; // the package's folder (O_PATH), held from Create to the end
+    std::string name_;
     int entries_ = 0;
 };
 

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +150,49 @@ TEST_F(Packages, DumpFolderPackagesAndDescriptionsAreTheUsersAlone) {
         return ::open((home / "sysinfo.nfo").c_str(), O_RDONLY) < 0 && errno == EACCES &&
                ::open(dumps.c_str(), O_RDONLY | O_DIRECTORY) < 0 && errno == EACCES;
     }));
+}
+
+// In a folder others may write, another user's links decide nothing: a link on the way to the
+// dump folder or to a package is refused, and one at a package's name is never written through.
+TEST_F(Packages, AnotherUsersLinksAreNotFollowed) {
+    const auto victim = tn::test::VictimUser();
+    if (!victim) GTEST_SKIP() << "needs root to act as two users";
+    const fs::path team = dir / "team", theirs = team / "theirs", secret = dir / "secret";
+    fs::create_directories(team);
+    ASSERT_EQ(::chmod(team.c_str(), 0777), 0); // a team folder, not sticky
+    ASSERT_EQ(::chown(dir.c_str(), victim->uid, victim->gid), 0);
+    ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+        const int fd = ::open(secret.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        return fd >= 0 && ::write(fd, "key", 3) == 3 && ::close(fd) == 0 && ::mkdir((team / "mine").c_str(), 0700) == 0;
+    }));
+    ASSERT_TRUE(tn::test::AsUser(tn::test::OtherUser(), [&] {
+        return ::mkdir(theirs.c_str(), 0777) == 0 && ::chmod(theirs.c_str(), 0777) == 0 &&
+               ::symlink(theirs.c_str(), (team / "dumps").c_str()) == 0 &&
+               ::symlink(secret.c_str(), (team / "T001.zip").c_str()) == 0;
+    }));
+    ASSERT_TRUE(tn::test::AsUser(*victim, [&] {
+        const fs::path dump = team / "mine" / "T001.dmp";
+        const int fd = ::open(dump.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 || ::write(fd, "dump", 4) != 4 || ::close(fd) != 0) return false;
+        std::string why;
+        const struct {
+            const char* what;
+            bool refused;
+        } cases[] = {
+            {"dump folder through a link", !MakePrivateFolder(team / "dumps" / "Tarnovalis", &why)},
+            {"package through a link", !BuildDumpPackage(team / "dumps" / "T001.zip", {}, dump, {}, &why)},
+            {"package at a link", !BuildDumpPackage(team / "T001.zip", {}, dump, {}, &why) &&
+                                      why.find("symbolic link") != std::string::npos},
+        };
+        bool all = true;
+        for (const auto& c : cases)
+            if (!c.refused) all = false, std::fprintf(stderr, "not refused: %s\n", c.what); // in the child
+        return all;
+    }));
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_TRUE(fs::is_symlink(team / "T001.zip"));
+    std::ifstream in(secret);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "key");
 }
 
 } // namespace

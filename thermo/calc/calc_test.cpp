@@ -3,7 +3,7 @@
 #include "thermo/api/calcrun.h"
 #include "thermo/api/settings.h"
 #include "thermo/calc/calcstate.h"
-#include "thermo/calc/enginerun.h"
+#include "thermo/calc/enginerun_testkit.h"
 #include "thermo/calc/listing.h"
 #include "thermo/calc/scheil.h"
 #include "thermo/calc/setup.h"

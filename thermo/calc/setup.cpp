@@ -11,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace tn::thermo {
 
@@ -40,8 +38,7 @@ double compositionOf(const char* symbol) {
 bool openDriftFile() {
     if (stepFiles.drift) return true;
     const std::string folder = std::string(engineSettings.resultPath) + "temp";
-    std::error_code ec;
-    std::filesystem::create_directory(folder, ec);
+    tn::MakeFolders(folder); // a failure shows when the file cannot be opened below
     const std::string path = folder + "/dg.out";
     stepFiles.drift = tn::OpenInPlace(path, "w");
     if (!stepFiles.drift) {

@@ -9,6 +9,8 @@
 #include "thermo/equilibrium/sparse.h"
 #include "thermo/equilibrium/state.h"
 
+#include "platform/base/fileio.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::FILE* in = std::fopen(argv[1], "rb");
-    std::FILE* out = std::fopen(argv[2], "wb");
+    std::FILE* out = tn::OpenInPlace(argv[2], "wb");
     if (!in || !out) {
         std::fprintf(stderr, "tn_thermo_linsolve_probe: cannot open the files\n");
         return 2;

@@ -1,5 +1,5 @@
 #include "thermo/api/settings.h"
-#include "thermo/calc/enginerun.h"
+#include "thermo/calc/enginerun_testkit.h"
 #include "thermo/props/evaluate.h"
 #include "thermo/props/jobstate.h"
 #include "thermo/props/mixing.h"

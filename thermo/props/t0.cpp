@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 
 namespace tn::thermo {
 
@@ -52,8 +52,7 @@ int calcT0AndDrivingForce(double* composition) {
     }
     // Beside the other result files: the working folder may be anyone's.
     const std::string folder = std::string(s.resultPath) + "temp";
-    std::error_code ignored;
-    std::filesystem::create_directory(folder, ignored);
+    tn::MakeFolders(folder); // a failure shows when the file cannot be opened below
     const std::string path = folder + "/dg.out";
     // In type 8 the dormant phases' driving-force stream (setup) is this same file: the
     // listing takes it over rather than have two streams cut into each other.

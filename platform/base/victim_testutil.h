@@ -27,28 +27,11 @@ namespace tn::test {
 
 inline constexpr const char* kVictimName = "tnvictim";
 
-struct TestUser {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
 namespace detail {
 
 inline std::optional<TestUser> lookUp(const char* name) {
     if (const passwd* pw = ::getpwnam(name)) return TestUser{pw->pw_uid, pw->pw_gid};
     return std::nullopt;
-}
-
-inline int waitFor(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline bool become(const TestUser& u) {
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
-           ::setresuid(u.uid, u.uid, u.uid) == 0;
 }
 
 } // namespace detail
@@ -105,48 +88,7 @@ inline UserRun RunAsUser(const TestUser& user, const std::string& program, const
                          const std::vector<std::string>& env, const std::string& cwd, int seconds = 120,
                          mode_t mask = 022) {
     UserRun run;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return run;
-    const pid_t pid = ::fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0) ::dup2(null, 0);
-        ::umask(mask);
-        if (::chdir(cwd.c_str()) == 0 && detail::become(user)) ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    char buf[4096];
-    pollfd p{out[0], POLLIN, 0};
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) break;
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        run.output.append(buf, std::size_t(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (ended != pid) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return run;
-    }
-    run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit = detail::Spawn(user, program, args, env, cwd, seconds, int(mask), true, run.output);
     return run;
 }
 

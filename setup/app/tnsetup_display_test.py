@@ -24,15 +24,8 @@ APPLY = 12321
 MATERIAL_ENTITIES, MATERIAL_PROPERTIES, MATERIAL_SOURCE, MATERIAL_DATABASE = 1096, 1322, 1747, 1137
 # A result table the property module reads (its values are numbers in their ranges) whose
 # density is 0 in the mush, where the heat solve would divide by it.
-MUSH_WITH_NO_DENSITY = ('T(K) WT-LIQUID D-TOTAL CP-WT LH-WT VISC-TOTAL\n'
-                        '1000 1 2.37 1.16 0 1.2\n'
-                        '900 1 2.40 1.17 0 1.3\n'
-                        '887.96 1 2.41 1.17 0 1.35\n'
-                        '870 0.6 0 1.16 200 1.5\n'
-                        '850 0.2 2.5 1.15 380 1.6\n'
-                        '826.97 0 2.55 1.14 449 -123456789\n'
-                        '700 0 2.6 1.0 -123456789 -123456789\n'
-                        '300 0 2.66 0.89 -123456789 -123456789\n')
+MUSH_WITH_NO_DENSITY = open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common', 'units',
+                                         'testdata', 'mush_with_no_density.dat')).read()
 # Dialogs whose tabs are also gone through backwards and by Ctrl+PgDn/PgUp: a bare tab strip
 # (each tab shows some of the dialog's own controls) and a sheet, both of more than two tabs.
 EVERY_TAB_KEY = ('Cyclic Casting', 'Preference')

@@ -287,7 +287,10 @@ TEST_F(RunControl, WrongExtensionOrMissingFileEndsANonInteractiveRun) {
     std::ofstream(dir / "demo.txt") << "x";
     StartupWords.interactive = 0;
     core.OnInitDialog((dir / "demo.txt").string());
-    EXPECT_EQ(view.messages, std::vector<std::string>{"Invalid file format."});
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], "Invalid file format.\n" + (dir / "demo.txt").string() +
+                                    ": the solver reads a set-up file (.prpx or .prp), which tnsetup saves beside "
+                                    "the project.");
     EXPECT_EQ(view.ended, 2);
     EXPECT_EQ(core.error, 1);
     EXPECT_FALSE(SolverThreadStarted());

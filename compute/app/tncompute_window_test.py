@@ -180,9 +180,10 @@ class SolverWindow(unittest.TestCase):
         # an end at full solidification 10000 %.
         folder = os.path.join(self.work, 'half')
         shutil.rmtree(folder, ignore_errors=True)
-        subprocess.run([MAKEDEMO, folder, '10', '--cell-sizes', '12,10,8', '--end-filling', '50'], check=True,
+        subprocess.run([MAKEDEMO, folder, '5', '--cell-sizes', '6,5,4', '--end-filling', '50'], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        app = self.solver(folder, self.x.home('half'), script=['waitstate run', 'sleep 200', 'state 1012'])
+        # The facts are filled in a moment after the run starts: read the field until the run ends.
+        app = self.solver(folder, self.x.home('half'), script=['waitstate run'] + ['state 1012', 'sleep 20'] * 100)
         self.assertEqual(app.wait(120), 0, app.stderr()[-2000:])
         self.assertIn('state 1012 enabled=1 checked=0 text=Filling rate = 50 %', app.log_lines())
 

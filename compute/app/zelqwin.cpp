@@ -240,7 +240,10 @@ void CZelqwinCore::OpenProject(const std::string& path) {
     } else if (ext == "prp") {
         CompressedProject = 0;
     } else {
-        RefuseProject(SolverString(45008));
+        // Said with the file and what the solver reads: the project file a user knows (.gscx) is
+        // not the set-up file tnsetup saves beside it.
+        RefuseProject(std::string(SolverString(45008)) + "\n" + path + ": the solver reads a set-up file (.prpx or .prp), " +
+                      "which tnsetup saves beside the project.");
         return;
     }
     EnableControl(8, false);

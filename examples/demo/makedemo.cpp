@@ -1026,6 +1026,17 @@ int CastAndSand(CTQGeomDoc& doc, float cast, const DemoParameters& p) {
     return 0;
 }
 
+// The entities just added taken into the model, meshed in sand (MeshInSand) and given their
+// materials (CastAndSand, the cast at `cast` C): 0, or the failing step's exit status.
+int PlaceInSand(CTQGeomDoc& doc, const float walls[6], const float cells[3], float cast, const DemoParameters& p) {
+    CGeomEntityPool& pool = doc.entityPool();
+    pool.sortAndRenumber();
+    pool.updateBounds();
+    doc.updateAfterModelChange(0);
+    if (!MeshInSand(doc, walls, cells, p)) return 2;
+    return CastAndSand(doc, cast, p);
+}
+
 // The project saved as "demo" through the document (with `textSetup` also the set-up file as
 // text), its set-up file's path printed; 0, or 3 when it could not be saved or the save wrote no
 // set-up file.
@@ -1073,13 +1084,10 @@ int MakeCube(const fs::path& out, const DemoParameters& p) {
         std::fprintf(stderr, "makedemo: the cube could not be built\n");
         return 2;
     }
-    pool.sortAndRenumber();
-    pool.updateBounds();
-    doc.updateAfterModelChange(0);
     const float walls[6] = {p.cube, p.cube, p.cube, p.cube, p.cube, p.cube};
     const float cells[3] = {p.cell(0), p.cell(1), p.cell(2)};
-    if (!MeshInSand(doc, walls, cells, p)) return 2;
-    if (const int failed = CastAndSand(doc, p.cubeTemperature > 0.0f ? p.cubeTemperature : p.pouringTemperature, p))
+    if (const int failed =
+            PlaceInSand(doc, walls, cells, p.cubeTemperature > 0.0f ? p.cubeTemperature : p.pouringTemperature, p))
         return failed;
     // The cube-sand contact as the contact dialog sets a user constant.
     if (p.contactHtc > 0.0f) {
@@ -1162,14 +1170,10 @@ int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
         std::fprintf(stderr, "makedemo: the neck case could not be built\n");
         return 2;
     }
-    pool.sortAndRenumber();
-    pool.updateBounds();
-    doc.updateAfterModelChange(0);
     const float walls[6] = {30, 30, 30, 30, 24, 0};
     const bool given = p.axisCells[0] > 0.0f;
     const float cells[3] = {given ? p.cell(0) : 5.0f, given ? p.cell(1) : 6.0f, given ? p.cell(2) : 4.0f};
-    if (!MeshInSand(doc, walls, cells, p)) return 2;
-    if (const int failed = CastAndSand(doc, p.pouringTemperature, p)) return failed;
+    if (const int failed = PlaceInSand(doc, walls, cells, p.pouringTemperature, p)) return failed;
     setup.setAmbientTemperature(p.ambientTemperature);
     SetRunMode(*setup.task, 4);
     setup.gravity->enable = 1;
@@ -1428,13 +1432,9 @@ int MakeDamBreak(const fs::path& out, const DemoParameters& p) {
         std::fprintf(stderr, "makedemo: the dam-break geometry could not be built\n");
         return 2;
     }
-    pool.sortAndRenumber();
-    pool.updateBounds();
-    doc.updateAfterModelChange(0);
     // Sand on the x and z faces; none across y, where the symmetry faces stand.
     const float walls[6] = {8.0f, 8.0f, 0.0f, 0.0f, 8.0f, 8.0f};
-    if (!MeshInSand(doc, walls, cells, p)) return 2;
-    if (const int failed = CastAndSand(doc, p.pouringTemperature, p)) return failed;
+    if (const int failed = PlaceInSand(doc, walls, cells, p.pouringTemperature, p)) return failed;
     setup.setAmbientTemperature(p.ambientTemperature);
     SetRunMode(*setup.task, 1);
     setup.gravity->enable = 1;

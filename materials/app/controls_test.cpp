@@ -96,7 +96,7 @@ TEST_F(Controls, TheEditorTakesEveryCharacterAndTheListWritesItsNumberFormat) {
     QTest::keyClicks(editor, "abc, d!");
     EXPECT_EQ(editor->text(), "abc, d!");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(host.list->GetItemText(0, 1), "0") << "text that is no number is 0";
+    EXPECT_EQ(host.list->GetItemText(0, 1), "abc, d!") << "text that is no number stays, for the owner to refuse";
     EXPECT_EQ(host.heard, std::vector<std::string>{"edited 0,1"});
     EXPECT_EQ(host.list->editing, 0);
 
@@ -209,14 +209,15 @@ TEST_F(GraphDialog, BritishPointsAreShownInFahrenheitStoredInCelsiusAndDrawnWher
     EXPECT_EQ(dlg.Graph()->xTitle, "Temperature(F)");
     EXPECT_EQ(dlg.Graph()->yTitle, "Thermal Conductivity (Btu/hr*ft*F)");
 
-    // A new row typed x first is stored at once as (x, 0), then takes its y.
+    // A new row typed x first is stored once it has its y too (a conductivity of 0 is no
+    // material's).
     list->OnListCommand(ID_LIST_ADD);
     auto* editor = list->findChild<CInPlaceEdit*>();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "32");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 3 AND GRP_X = 0;"),
-              "0.0|0.0\n");
+    EXPECT_EQ(Sqlite(file, "SELECT count(*) FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 3 AND GRP_X = 0;"), "0\n");
+    EXPECT_TRUE(messages.records.empty());
     EXPECT_EQ(list->GetItemText(0, 0), "32") << "rows follow x";
     editor = list->EditSubItem(0, 1);
     ASSERT_NE(editor, nullptr);
@@ -263,6 +264,62 @@ TEST_F(GraphDialog, AWriteTheDatabaseRefusesIsReportedAndTheCurveReadAgain) {
     EXPECT_EQ(messages.records[0].text, Text(IDS_POINT_NOT_WRITTEN));
     EXPECT_EQ(list->GetItemText(0, 1), before);
     EXPECT_EQ(dlg.Series().points[0].y, before.toFloat());
+}
+
+TEST_F(GraphDialog, ATypedPointNoMaterialHasIsRefusedByNameAndNothingIsWritten) {
+    const std::string stored = Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1 ORDER BY DAT_ID;");
+    const struct {
+        int column;
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {1, "-5", "Density: the point was not written: the value -5 is not above 0."},
+        {1, "0", "Density: the point was not written: the value 0 is not above 0."},
+        {1, "abc", "Density: the point was not written: the value is not a number."},
+        {0, "-300", "Density: the point was not written: the temperature -300 is not above absolute zero."},
+    };
+    CGrpDlg dlg(&doc, kMaterialCurve, 1, 1, 1, 0);
+    dlg.SetPropertyName("Density");
+    dlg.Create();
+    CTnListCtrl* list = dlg.Points();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.records.clear();
+        const QString before = list->GetItemText(0, c.column);
+        auto* editor = list->EditSubItem(0, c.column);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages.records.size(), 1u);
+        EXPECT_EQ(messages.records[0].text.toStdString(), c.said);
+        EXPECT_EQ(list->GetItemText(0, c.column), before) << "the row shows the stored point again";
+    }
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1 ORDER BY DAT_ID;"), stored);
+    // A physical value goes in.
+    messages.records.clear();
+    auto* editor = list->EditSubItem(0, 1);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("2500");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.records.empty());
+    EXPECT_NE(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 1 ORDER BY DAT_ID;"), stored);
+}
+
+TEST_F(GraphDialog, AConstantNoMaterialHasIsRefusedAndTheDialogStays) {
+    CGrpDlg dlg(&doc, kMaterialCurve, 1, 11, 1, 0); // the critical solid fraction, a constant
+    dlg.SetPropertyName("Critical Solid Fraction");
+    dlg.Create();
+    dlg.show();
+    const std::string stored = Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 11;");
+    dlg.SetDlgItemText(IDC_GRP_VALUE, "1.5");
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
+    ASSERT_EQ(messages.records.size(), 1u);
+    EXPECT_EQ(messages.records[0].text,
+              "Critical Solid Fraction: the value was not written: the value 1.5 is not a fraction from 0 to 1.");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 11;"), stored);
 }
 
 TEST_F(GraphDialog, ACurveSwitchedToConstantLeavesOnePointAtZero) {

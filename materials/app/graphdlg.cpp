@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 
 namespace tnmat {
 
@@ -53,6 +55,16 @@ double LeadingNumber(const QString& text) {
     double v = 0;
     std::from_chars(s.data() + (!s.empty() && s[0] == '+'), s.data() + s.size(), v);
     return v;
+}
+
+// The number a cell's text starts with; NaN when it starts with none (a typed word is refused,
+// never stored as 0).
+double TypedNumber(const QString& text) {
+    const std::string s = text.trimmed().toStdString();
+    const char* first = s.data() + (!s.empty() && s[0] == '+');
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, s.data() + s.size(), v);
+    return error == std::errc() && end != first ? v : std::nan("");
 }
 
 QString G(double v) {
@@ -304,12 +316,27 @@ void CGrpDlg::ReportWriteFailure() {
     });
 }
 
+void CGrpDlg::ReportRefusal(const std::string& why) {
+    if (reloadPending_) return;
+    reloadPending_ = true;
+    const QString text = QString("%1: the point was not written: %2.").arg(name_, QString::fromStdString(why));
+    QTimer::singleShot(0, this, [this, text] {
+        reloadPending_ = false;
+        MessageBox(this, text, Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
+        LoadPoints();
+    });
+}
+
 void CGrpDlg::OnCellEdited(int row) {
     if (!editable_ || row < 0 || row >= list_->GetItemCount()) return;
-    const float x = float(LeadingNumber(list_->GetItemText(row, 0)));
-    const float y = float(LeadingNumber(list_->GetItemText(row, 1)));
-    const CCurvePoints curve(doc_ ? doc_->Connection() : nullptr, kind_, owner_, property_, quantity_);
     auto* record = reinterpret_cast<tagGRPITEM*>(list_->GetItemData(row));
+    // A new row is stored once both its values are typed.
+    if (!record && (list_->GetItemText(row, 0).trimmed().isEmpty() || list_->GetItemText(row, 1).trimmed().isEmpty()))
+        return SortRowsByX();
+    const float x = float(TypedNumber(list_->GetItemText(row, 0)));
+    const float y = float(TypedNumber(list_->GetItemText(row, 1)));
+    const CCurvePoints curve(doc_ ? doc_->Connection() : nullptr, kind_, owner_, property_, quantity_);
+    if (const std::string why = curve.Refusal(x, y); !why.empty()) return ReportRefusal(why);
     if (record) {
         if (!curve.Store(*record, x, y)) return ReportWriteFailure();
     } else {
@@ -351,6 +378,11 @@ void CGrpDlg::OnOK() {
         if (dataType_ == 2) {
             const CCurvePoints curve(doc_ ? doc_->Connection() : nullptr, kind_, owner_, property_,
                                      quantity_);
+            if (const std::string why = curve.Refusal(0, value_); !why.empty()) {
+                MessageBox(this, QString("%1: the value was not written: %2.").arg(name_, QString::fromStdString(why)),
+                           Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
+                return;
+            }
             if (!curve.ReplaceByConstant(value_)) {
                 MessageBox(this, Text(IDS_POINT_NOT_WRITTEN), Text(IDS_APP_TITLE), MB_OK | MB_ICONERROR);
                 LoadPoints();

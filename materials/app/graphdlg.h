@@ -73,6 +73,7 @@ private:
     void OnRowDeleted(intptr_t record);
     void SortRowsByX();
     void ReportWriteFailure();
+    void ReportRefusal(const std::string& why);
     bool ByTemperature() const; // the property table says "curve over temperature"
 
     CMaterialSession* doc_;

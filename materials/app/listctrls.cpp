@@ -278,7 +278,13 @@ void CTnListCtrl::EditRow(int row) {
 QString CTnListCtrl::FormatNumber(const QString& text) const {
     static const char* const kFormats[] = {nullptr, "%e", "%f", "%g"};
     if (numberFormat < 1 || numberFormat > 3) return text;
-    return QString::fromStdString(tn::FormatC(kFormats[numberFormat], LeadingNumber(text)));
+    // A text with no number stays as typed, for the owner to refuse (it is no 0).
+    const std::string s = text.trimmed().toStdString();
+    const char* begin = s.data() + (!s.empty() && s[0] == '+');
+    double v = 0;
+    const auto [end, error] = std::from_chars(begin, s.data() + s.size(), v);
+    if (error != std::errc() || end == begin) return text;
+    return QString::fromStdString(tn::FormatC(kFormats[numberFormat], v));
 }
 
 void CTnListCtrl::OnEndLabelEdit(int row, int column, const QString* text) {

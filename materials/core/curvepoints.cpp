@@ -3,6 +3,9 @@
 #include "common/db/archive.h"
 #include "materials/core/matunits.h"
 #include "materials/core/query.h"
+#include "platform/base/numfmt.h"
+
+#include <cmath>
 
 namespace tnmat {
 
@@ -70,6 +73,40 @@ bool CCurvePoints::ReplaceByConstant(float value) const {
     const bool material = kind_ == kMaterialCurve;
     return RunEdit(connection_, material ? 56 : 61, owner_, property_) &&
            RunEdit(connection_, material ? 57 : 60, owner_, property_, 0.0, double(ToStoredY(value)));
+}
+
+std::string CCurvePoints::Refusal(float x, float y) const {
+    const auto shown = [](float v) { return tn::FormatC("%g", double(v)); };
+    if (!std::isfinite(x)) return "the temperature is not a number";
+    if (!std::isfinite(y)) return "the value is not a number";
+    // Stored temperatures are in degrees Celsius.
+    if (ToStoredX(x) <= -273.15f) return "the temperature " + shown(x) + " is not above absolute zero";
+    enum Rule { kAny, kPositive, kNotNegative, kFraction, kTemperature };
+    Rule rule = kNotNegative; // a heat-transfer coefficient
+    if (kind_ == kMaterialCurve) {
+        // In PRP_ID order (kPropertyKinds).
+        static const Rule kRules[kPropertyCount] = {kPositive, kPositive, kPositive, kTemperature, kTemperature,
+                                                    kNotNegative, kPositive, kAny, kAny, kPositive,
+                                                    kFraction, kPositive, kPositive};
+        rule = property_ >= 1 && property_ <= kPropertyCount ? kRules[property_ - 1] : kAny;
+    }
+    switch (rule) {
+    case kPositive:
+        if (!(y > 0)) return "the value " + shown(y) + " is not above 0";
+        break;
+    case kNotNegative:
+        if (y < 0) return "the value " + shown(y) + " is below 0";
+        break;
+    case kFraction:
+        if (y < 0 || y > 1) return "the value " + shown(y) + " is not a fraction from 0 to 1";
+        break;
+    case kTemperature:
+        if (ToStoredY(y) <= -273.15f) return "the temperature " + shown(y) + " is not above absolute zero";
+        break;
+    case kAny:
+        break;
+    }
+    return {};
 }
 
 } // namespace tnmat

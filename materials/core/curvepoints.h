@@ -10,6 +10,7 @@
 // transaction); a new point's key comes from its insert.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class CArchiveConnection;
@@ -40,6 +41,12 @@ public:
     bool Delete(const tagGRPITEM& item) const;
     // Replaces the whole curve by one point (0, value), `value` as shown.
     bool ReplaceByConstant(float value) const;
+    // Why the shown point (x, y) may not be stored ("" when it may): a temperature at or below
+    // absolute zero, a value that is not a number, or one no material has (a density,
+    // conductivity, heat capacity, viscosity, surface tension or permeability that is not
+    // positive, a latent heat or heat-transfer coefficient below 0, a solid fraction outside 0
+    // to 1). The solver and tnsetup refuse such a material; a curve is refused where it is typed.
+    std::string Refusal(float x, float y) const;
 
     float ToStoredX(float x) const;
     float ToStoredY(float y) const;

@@ -801,11 +801,40 @@ std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode, File
     return f;
 }
 
+namespace {
+
+// Removes the user's "<prefix>-<pid>-XXXXXX" folders in `base` whose process is gone. Only a
+// real folder (never a link) of the user's with no rights for others is taken: mkdtemp made it,
+// and in a sticky temporary folder nobody else can put another in its place.
+void RemoveLeftBehind(const std::filesystem::path& base, const std::string& prefix) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < prefix.size() + 9 || name.compare(0, prefix.size() + 1, prefix + "-") != 0) continue;
+        const size_t dash = name.size() - 7;
+        if (name[dash] != '-' || dash <= prefix.size() + 1) continue;
+        const std::string pid = name.substr(prefix.size() + 1, dash - prefix.size() - 1);
+        if (pid.size() > 9 || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(pid));
+        if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            (st.st_mode & 077) != 0)
+            continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(it->path(), ignored);
+    }
+}
+
+} // namespace
+
 PrivateTempDir::PrivateTempDir(std::string_view prefix) {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+    RemoveLeftBehind(base, std::string(prefix));
+    std::string pattern = (base / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
 }
 

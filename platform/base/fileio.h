@@ -169,6 +169,9 @@ std::FILE* OpenInPlace(const std::filesystem::path& file, const char* mode,
 // A folder of its own under the temporary folder ($TMPDIR, else /tmp): made by mkdtemp (mode
 // 0700, a name nobody can guess) and removed with everything in it. Scratch files go there,
 // never to a fixed name in a folder others can write. path() is empty when it could not be made.
+// The name carries the process id ("<prefix>-<pid>-XXXXXX"): a process killed before it could
+// remove its folder leaves it behind, and the next one made with the same prefix removes this
+// user's folders of processes that are gone.
 class PrivateTempDir {
 public:
     explicit PrivateTempDir(std::string_view prefix = "tn");

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -356,6 +358,57 @@ TEST_F(FileIo, PrivateTempDirIsOursAloneAndGoesWithItsFiles) {
         kept = scratch.path();
     }
     EXPECT_FALSE(fs::exists(kept));
+}
+
+// A process killed before it removed its folder leaves it behind; the next folder of that
+// prefix takes it away, and nothing that is not such a folder of a process that is gone.
+TEST_F(FileIo, APrivateTempDirLeftByAKilledProcessIsRemovedByTheNext) {
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tn::PrivateTempDir scratch("tn_killed");
+        const std::string name = scratch.path().filename().string();
+        if (::write(pipefd[1], name.data(), name.size()) < 0) ::_exit(1);
+        ::close(pipefd[1]);
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::close(pipefd[1]);
+    char name[256] = {};
+    ASSERT_GT(::read(pipefd[0], name, sizeof name - 1), 0);
+    ::close(pipefd[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const fs::path left = dir_ / name;
+    ASSERT_TRUE(fs::is_directory(left)) << "left behind by the killed process";
+    ASSERT_TRUE(tn::WriteFileAtomic(left / "fort.11", "x", 1));
+    const std::string gone = std::to_string(child);
+    // Not taken: a link of that name, a folder others may enter, one of a live process.
+    fs::create_directory(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", dir_ / ("tn_killed-" + gone + "-linked"));
+    fs::create_directory(dir_ / ("tn_killed-" + gone + "-opened"));
+    fs::permissions(dir_ / ("tn_killed-" + gone + "-opened"), fs::perms(0755));
+    fs::create_directory(dir_ / ("tn_killed-" + std::to_string(::getppid()) + "-living"));
+    fs::permissions(dir_ / ("tn_killed-" + std::to_string(::getppid()) + "-living"), fs::perms(0700));
+    {
+        tn::PrivateTempDir next("tn_killed");
+        ASSERT_FALSE(next.path().empty());
+        EXPECT_NE(next.path().filename().string().find("tn_killed-" + std::to_string(::getpid()) + "-"),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ("tn_killed-" + gone + "-linked")));
+    EXPECT_TRUE(fs::is_directory(dir_ / "elsewhere"));
+    EXPECT_TRUE(fs::is_directory(dir_ / ("tn_killed-" + gone + "-opened")));
+    EXPECT_TRUE(fs::is_directory(dir_ / ("tn_killed-" + std::to_string(::getppid()) + "-living")));
+    if (old)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 // Code runs only from files and folders that nobody but the user or root may change.

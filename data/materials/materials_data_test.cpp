@@ -11,6 +11,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/material/materialinfo.h"
+#include "setup/model/material/modulecurves.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,18 @@ TEST_F(DeliveredDatabase, PreProcessorFindsTheMaterialsItLoadsById) {
                                             "AlSi10Mg(Cu)", "AlSi6Cu4 (A319)"}));
     RecordSet category = Query(*general_, 7, 6, kCommercial);
     EXPECT_EQ(category->GetRecordCount(), 2); // the two cast irons
+}
+
+// Every record as the pre-processor loads it into an entity (the solid-fraction kind is no slot
+// of it) passes the check the set-up makes before a material is given to entities: the cast
+// alloys as cast, the rest as mould materials.
+TEST_F(DeliveredDatabase, EveryRecordLoadsAndPassesTheSetUpMaterialCheck) {
+    for (int id : MaterialIds()) {
+        CMaterialInfo m;
+        ASSERT_TRUE(m.MIAI_GetConnection(id, kCommercial, kBuilt / "tqmat2.tdb")) << id;
+        const bool cast = !Curve(*general_, id, 4).empty();
+        EXPECT_EQ(tn::setup::CheckMaterialRecord(m, cast), "") << id;
+    }
 }
 
 TEST_F(DeliveredDatabase, HeatTransferRecordsAreFoundEitherWayRoundWithEveryProcessKind) {

@@ -90,7 +90,9 @@
 //                         ID in place of A356 (as a user picks it in the entity's dialog); a
 //                         record with a solid-fraction curve (property 14) gives the solver its
 //                         release of latent heat through the freezing range as the graph of
-//                         demo.fsr (the eutectic arrest of A356 at 575 C)
+//                         demo.fsr (the eutectic arrest of A356 at 575 C); without the
+//                         option the demo's A356 keeps the solver's even release, which the
+//                         figures of the other demo tests assume
 //   --mould-material ID   its mould of material ID in place of the resin-bonded sand
 //   --metal-mould         the process is metal mould casting (the contacts take that process's
 //                         default coefficients) in place of sand casting

@@ -24,9 +24,10 @@ import tempfile
 ELEMENTS = ["Al", "Ca", "Co", "Cr", "Cu", "Fe", "La", "Mg", "Mn", "Ni", "Pb", "Sc", "Si", "Sn", "Sr", "Ti", "V",
             "Zn", "Zr", "B", "C"]
 
-# Material id, composition in wt% (Al the balance). Nominal compositions: ASM Handbook Vol. 15
-# Casting (2008), table of compositions of aluminium casting alloys, and EN 1706:2010 for the
-# EN grades (the middle of each range). Elements the database does not hold (Ti, Mn) are left out.
+# Material id, composition in wt% (Al the balance): A356, A413, A357 and 319.0 at the nominal
+# compositions of their Aluminum Association designations (ASM Handbook Vol. 15 Casting, 2008);
+# AlSi10Mg(Cu) within the ranges of the Trimet EN AB-43200 sheet its record cites (Si 9.0-11.0,
+# Mg 0.25-0.45, Cu up to 0.30). Impurities (Fe) are left out.
 GRADES = [
     (1, "A356 (AlSi7Mg0.3)", {"Si": 7.0, "Mg": 0.35}),
     (3, "A413 (AlSi12)", {"Si": 12.0}),

@@ -11,6 +11,7 @@
 #include "setup/model/entity/entity.h"
 #include "setup/model/fluid/defaulthtc.h"
 #include "setup/model/material/materialinfo.h"
+#include "setup/model/material/modulecurves.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@ namespace {
 const fs::path kBin = TN_BIN_DIR;
 const fs::path kBuilt = TN_DATA_OUT;
 constexpr const char* kCommercial = "Commercial Name";
+constexpr int kSolidFraction = 14; // the property kind of the solid-fraction curves
 
 using Connection = std::unique_ptr<CArchiveConnection>;
 using RecordSet = std::unique_ptr<CArchiveRecordSet>;
@@ -194,6 +196,18 @@ TEST_F(DeliveredDatabase, PreProcessorFindsTheMaterialsItLoadsById) {
     EXPECT_EQ(category->GetRecordCount(), 2); // the two cast irons
 }
 
+// Every record as the pre-processor loads it into an entity (the solid-fraction kind is no slot
+// of it) passes the check the set-up makes before a material is given to entities: the cast
+// alloys as cast, the rest as mould materials.
+TEST_F(DeliveredDatabase, EveryRecordLoadsAndPassesTheSetUpMaterialCheck) {
+    for (int id : MaterialIds()) {
+        CMaterialInfo m;
+        ASSERT_TRUE(m.MIAI_GetConnection(id, kCommercial, kBuilt / "tqmat2.tdb")) << id;
+        const bool cast = !Curve(*general_, id, 4).empty();
+        EXPECT_EQ(tn::setup::CheckMaterialRecord(m, cast), "") << id;
+    }
+}
+
 TEST_F(DeliveredDatabase, HeatTransferRecordsAreFoundEitherWayRoundWithEveryProcessKind) {
     for (const auto& [alloy, partner] : std::vector<std::pair<int, int>>{{1, 11}, {1, 9}, {4, 9}, {5, 11}, {8, 9}, {20, 11}, {23, 10}, {25, 9}}) {
         const int htc = HtcBetween(alloy, partner);
@@ -247,7 +261,7 @@ TEST_F(DeliveredDatabase, HeatTransferRecordsAreFoundEitherWayRoundWithEveryProc
 TEST_F(DeliveredDatabase, EveryCurveIsPhysicallySensible) {
     const std::vector<int> ids = MaterialIds();
     ASSERT_GE(ids.size(), 22u);
-    int alloys = 0;
+    int alloys = 0, withSolidFraction = 0;
     for (int id : ids) {
         SCOPED_TRACE("material " + std::to_string(id));
         std::map<int, std::vector<std::pair<float, float>>> curves;
@@ -257,8 +271,9 @@ TEST_F(DeliveredDatabase, EveryCurveIsPhysicallySensible) {
             ++kindRows;
             if (r.GetPrpCount() > 0) curves[r.GetPrpId()] = Curve(*general_, id, r.GetPrpId());
         });
-        EXPECT_EQ(kindRows, 13);
+        EXPECT_EQ(kindRows, 14);
         for (const auto& [prp, curve] : curves) {
+            if (prp == kSolidFraction) continue; // below, with the freezing range
             for (std::size_t i = 0; i < curve.size(); ++i) {
                 EXPECT_TRUE(std::isfinite(curve[i].second) && curve[i].second > 0.0f) << "property " << prp;
                 if (i > 0) {
@@ -297,8 +312,32 @@ TEST_F(DeliveredDatabase, EveryCurveIsPhysicallySensible) {
         ASSERT_TRUE(curves.count(11));
         const float fcrit = curves[11].front().second;
         EXPECT_TRUE(fcrit > 0.0f && fcrit < 1.0f);
+        // The solid fraction through the freezing range: 0 at the liquidus, 1 at the solidus,
+        // rising strictly as the temperature falls, with its source in the memo.
+        if (!curves.count(kSolidFraction)) continue;
+        ++withSolidFraction;
+        const auto& fsCurve = curves[kSolidFraction];
+        ASSERT_GE(fsCurve.size(), 3u);
+        EXPECT_EQ(fsCurve.front(), std::make_pair(ts, 1.0f));
+        EXPECT_EQ(fsCurve.back(), std::make_pair(tl, 0.0f));
+        for (std::size_t i = 1; i < fsCurve.size(); ++i) {
+            EXPECT_GT(fsCurve[i].first, fsCurve[i - 1].first) << "point " << i;
+            EXPECT_LT(fsCurve[i].second, fsCurve[i - 1].second) << "point " << i;
+        }
+        RecordSet mat = Query(*general_, 18, id);
+        EXPECT_NE(mat->GetMatMemo().find(" Solid fraction: "), std::string::npos);
     }
     EXPECT_GE(alloys, 9);
+    EXPECT_GE(withSolidFraction, 5);
+}
+
+// A356 releases about half its latent heat at the Al-Si eutectic near 575 C (its record once
+// spread it evenly over 615-555 C, and a sensor's cooling curve showed no arrest).
+TEST_F(DeliveredDatabase, A356FreezesHalfItsMassAtTheEutectic) {
+    const auto fsCurve = Curve(*general_, 1, kSolidFraction);
+    ASSERT_FALSE(fsCurve.empty());
+    EXPECT_NEAR(At(fsCurve, 578.0f), 0.45f, 0.05f);
+    EXPECT_GT(At(fsCurve, 572.0f), 0.85f);
 }
 
 TEST_F(DeliveredDatabase, NamesCategoriesAndReferenceRowsAreComplete) {
@@ -350,11 +389,12 @@ TEST_F(DeliveredDatabase, NamesCategoriesAndReferenceRowsAreComplete) {
                                       "Solidus Temperature", "Latent Heat", "Kinematic Viscosity",
                                       "Coefficient of Thermal Expansion",
                                       "Volume Change of Solidification Shrinkage", "Surface Tension",
-                                      "Critical Solid Fraction", "Dynamic Viscosity", "Permeability"};
+                                      "Critical Solid Fraction", "Dynamic Viscosity", "Permeability",
+                                      "Solid Fraction"};
     RecordSet prp = Query(*general_, 26, 1);
     ForEach(prp.get(), [&](CArchiveRecordSet& r) {
         ASSERT_GE(r.GetPrpId(), 1);
-        ASSERT_LE(r.GetPrpId(), 13);
+        ASSERT_LE(r.GetPrpId(), kSolidFraction);
         EXPECT_EQ(r.GetPrpName(), properties[r.GetPrpId() - 1]);
     });
     RecordSet hprp = Query(*general_, 25, HtcBetween(1, 9));
@@ -408,7 +448,7 @@ TEST_F(DeliveredFiles, TemplateHoldsReferenceRowsOnly) {
         ASSERT_NE(rs, nullptr) << kind;
         EXPECT_EQ(rs->GetRecordCount(), expected) << "kind " << kind;
     }
-    EXPECT_EQ(Query(*c, 26, 1)->GetRecordCount(), 13);
+    EXPECT_EQ(Query(*c, 26, 1)->GetRecordCount(), 14);
     EXPECT_EQ(Query(*c, 25, 1)->GetRecordCount(), 3);
 }
 

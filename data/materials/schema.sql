@@ -133,7 +133,11 @@ INSERT INTO TB_ALS (ALS_ID, ALS_NAME) VALUES
   (15, 'Mg-Al-Mn');
 
 -- Material property kinds: PRP_ID = the property's index + 1 in the programs' table of
--- thirteen; names are the English keys the programs map to display texts.
+-- thirteen; names are the English keys the programs map to display texts. Kind 14, the
+-- solid fraction (mass fraction solid, 0..1, against temperature between the liquidus and
+-- the solidus), is no slot of the material dialogs: the materials program lists it without
+-- unit, a copied record carries it, and makedemo hands it to the solver as its solid-fraction
+-- graph (the release of the latent heat through the freezing range).
 INSERT INTO TB_PRP (PRP_ID, PRP_NAME) VALUES
   (1, 'Density'),
   (2, 'Specific Heat'),
@@ -147,7 +151,8 @@ INSERT INTO TB_PRP (PRP_ID, PRP_NAME) VALUES
   (10, 'Surface Tension'),
   (11, 'Critical Solid Fraction'),
   (12, 'Dynamic Viscosity'),
-  (13, 'Permeability');
+  (13, 'Permeability'),
+  (14, 'Solid Fraction');
 
 -- Heat-transfer property kinds, numbered from 1: the pre-processor asks for position
 -- (coefficient type) 0 gravity, 1 low pressure, 2 high pressure.

@@ -20,6 +20,13 @@ gives by Chvorinov's rule with the contact's resistance:
   Processing, TMS 1994, ch. 9); with a perfectly conducting mould it is Newtonian cooling,
   t = rho H M / (h (T_S - T_0)).
 
+A356 poured at 700 C into the resin-bonded sand, with the sensors along the plate: the record's
+solid-fraction curve (the Scheil path our engine computes, its Al-Si eutectic plateau from
+576.9 C at 46 % solid) goes to the solver as its solid-fraction graph, and the middle sensor's
+cooling curve shows the eutectic arrest: it stays within 572-578 C for at least 40 % of the time
+it took to cool from the liquidus (615 C) to 578 C (released evenly through 615-555 C, as the
+record had it without the curve, the melt passes through the band in about a seventh of it).
+
 Every property is read from the catalogue's source (materials.sql, whose README names the
 sources of each record) and the contact's coefficient from default_htc.xml; the figures are
 printed to standard error.
@@ -158,6 +165,36 @@ class CatalogueCastings(unittest.TestCase):
                          e["chvorinov"], e["h"], e["newton"], e["heat"] / 1000.0), file=sys.stderr)
                 self.assertLess(abs(simulated / e["time"] - 1.0), 0.15,
                                 "%s: %.1f s against %.1f s" % (name, simulated, e["time"]))
+
+
+class EutecticArrest(unittest.TestCase):
+    BAND = (572.0, 578.0)  # C, about the Al-Si eutectic of A356
+    LIQUIDUS = 615.0
+
+    def test_the_a356_cooling_curve_holds_at_the_eutectic(self):
+        folder, run = solved("A356", "--cast-material", "1", "--sensors")
+        self.assertEqual(run.returncode, 0, "exit status %d\n%s" % (run.returncode, run.stderr[-1500:]))
+        self.assertTrue(os.path.exists(os.path.join(folder, "demo.fsr")), "makedemo wrote no solid-fraction file")
+        sensor = load_module("tnresults", RESULTS).read_sensor(os.path.join(folder, "demo_Res", "demo.sen"))
+        curve = [(r["time"], r["values"][1][-1]) for r in sensor["records"]]  # the plate's middle
+
+        def falls_through(level):
+            # The last time the cooling curve passes down through `level` (the melt's arrival
+            # heats the sensor's cell first), interpolated between records.
+            at = None
+            for (t0, v0), (t1, v1) in zip(curve, curve[1:]):
+                if v0 >= level > v1:
+                    at = t0 + (t1 - t0) * (v0 - level) / (v0 - v1)
+            self.assertIsNotNone(at, "the middle sensor never fell below %g C" % level)
+            return at
+
+        liquid, upper, lower = falls_through(self.LIQUIDUS), falls_through(self.BAND[1]), falls_through(self.BAND[0])
+        dwell, before = lower - upper, upper - liquid
+        print("\nA356 in resin-bonded sand: the middle sensor falls through 615 C at %.1f s, 578 C at %.1f s, "
+              "572 C at %.1f s: %.1f s within %g-%g C against %.1f s from the liquidus (%.2f)"
+              % (liquid, upper, lower, dwell, self.BAND[0], self.BAND[1], before, dwell / before), file=sys.stderr)
+        self.assertGreater(dwell, 0.4 * before, "no eutectic arrest: %.1f s within the band, %.1f s before it"
+                           % (dwell, before))
 
 
 if __name__ == "__main__":

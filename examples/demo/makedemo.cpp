@@ -87,7 +87,12 @@
 //                         Al-Si constants of kAlSiMicrostructure
 //   --mtsk                the deterministic (MT-SK) grain model on, Al-Si defaults
 //   --cast-material ID    the gravity demo's casting of the delivered general database's material
-//                         ID in place of A356 (as a user picks it in the entity's dialog)
+//                         ID in place of A356 (as a user picks it in the entity's dialog); a
+//                         record with a solid-fraction curve (property 14) gives the solver its
+//                         release of latent heat through the freezing range as the graph of
+//                         demo.fsr (the eutectic arrest of A356 at 575 C); without the
+//                         option the demo's A356 keeps the solver's even release, which the
+//                         figures of the other demo tests assume
 //   --mould-material ID   its mould of material ID in place of the resin-bonded sand
 //   --metal-mould         the process is metal mould casting (the contacts take that process's
 //                         default coefficients) in place of sand casting
@@ -138,6 +143,7 @@
 #include "setup/process/cyclic.h"
 #include "setup/process/hpdc.h"
 
+#include "common/db/archive.h"
 #include "common/io/xmlelem.h"
 #include "examples/demo/demomodules.h"
 #include "kelvra/core/resultreader.h"
@@ -157,6 +163,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -243,6 +250,7 @@ struct DemoParameters {
     int32_t mouldMaterial = 0;    // --mould-material; 0: by the process (sand or the cycles' die steel)
     bool metalMould = false;      // --metal-mould: process "Metal Mold Casting"
     std::string castName, mouldName;   // the names of the materials assigned, for demo.json
+    std::vector<std::pair<float, float>> castSolidFraction; // --cast-material's (C, fs), by temperature
     bool riser = false;                // --riser: thick step and open riser on the plate's far end
     float stepBox[6] = {90, 0, 20, 150, 100, 40};
     float riserBox[6] = {105, 35, 40, 135, 65, 100};
@@ -801,6 +809,43 @@ bool AssignMaterial(CEntity& e, int32_t id) {
         return false;
     }
     e.material = m;
+    return true;
+}
+
+// The catalogue's solid-fraction curve of material `id` (temperature, mass fraction solid),
+// ascending in temperature; empty when the record has none.
+std::vector<std::pair<float, float>> SolidFractionCurve(int32_t id) {
+    std::vector<std::pair<float, float>> curve;
+    std::unique_ptr<CArchiveConnection> own;
+    CArchiveConnection* c = BorrowMaterialConnection();
+    if (c == nullptr) {
+        own.reset(OpenArchiveConnection(GeneralDatabasePath()));
+        c = own.get();
+    }
+    CArchiveQuery q;
+    if (c == nullptr || q.Format(3, int(id), "Solid Fraction") != 1) return curve;
+    std::unique_ptr<CArchiveRecordSet> rows(c->OpenRecordSet(&q));
+    for (; rows && !rows->IsEOF(); rows->MoveNext())
+        curve.emplace_back(rows->GetGrpX(), rows->GetGrpY());
+    std::sort(curve.begin(), curve.end());
+    return curve;
+}
+
+// The solver's solid-fraction side file: the graph model, its points inside the freezing
+// range by rising solid fraction (the solver adds fs 0 at the liquidus and 1 at the solidus).
+bool WriteSolidFractionFile(const fs::path& target, const std::vector<std::pair<float, float>>& curve) {
+    std::vector<std::pair<float, float>> inside;
+    for (auto it = curve.rbegin(); it != curve.rend(); ++it)
+        if (it->second > 0.0f && it->second < 1.0f) inside.push_back(*it);
+    std::string text = "Enable 1\nModel 3\nTable 3 " + std::to_string(inside.size()) + "\n3 " +
+                       std::to_string(inside.size()) + "\n";
+    for (const auto& [t, fs] : inside)
+        text += tn::FormatC("%.3f %.5f\n", double(t), double(fs));
+    std::string error;
+    if (!tn::WriteFileAtomic(target, text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "makedemo: cannot write the solid-fraction file: %s\n", error.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -1593,6 +1638,8 @@ int main(int argc, char** argv) {
         if (e->type == ENTITY_CAST) {
             if (!AssignMaterial(*e, p.castMaterial ? p.castMaterial : kAlloyId)) return 4;
             if (p.castMaterial) p.castName = e->material.name;
+            // The curve belongs to the record's own freezing range: not with a property table.
+            if (p.castMaterial && p.alloyTable.empty()) p.castSolidFraction = SolidFractionCurve(p.castMaterial);
             if (!ApplyAlloyTable(e->material, p)) return 4;
             ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
@@ -1736,6 +1783,8 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
+    if (!p.castSolidFraction.empty() && !WriteSolidFractionFile(out / (project + ".fsr"), p.castSolidFraction))
+        return 3;
     PrintMessages(services);
     std::printf("%s\n", setupFile.c_str());
     return 0;

@@ -199,6 +199,8 @@ def kelvra_run(name, composition):
                          env=dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile, TARNOVALIS_THERMO_DATA=data))
     check(run.returncode == 0, f'{name}: kelvra ends with 0 ({run.returncode}): ' + run.stderr[-300:])
     result = folder + '/'
+    if run.returncode != 0:
+        return 0, 0, 0
     contract = subprocess.run([sys.executable, table_check, result + 'zidoduzu.out', result + 'scheil.out'],
                               capture_output=True, text=True)
     check(contract.returncode == 0, f'{name}: the table keeps its contract: ' + contract.stdout[-500:])

@@ -388,6 +388,7 @@ TEST_F(ViewCommands, ApplyingRefitsTheCameraClampsTheFrameAndSizesTheWindow) {
     view->GetState(s);
     const TMatrix rotation = view->m_transform.m_trackBall.m_rotation;
     const float fitted = view->m_transform.m_scaleFactor;
+    const float fittedPan = view->m_transform.m_panOffsetX; // the legend's band kept free
 
     // keepCamera 0: the rotation stays, the zoom and pan are fitted again.
     s.m_transform.m_scaleFactor = fitted * 10.0f;
@@ -401,7 +402,7 @@ TEST_F(ViewCommands, ApplyingRefitsTheCameraClampsTheFrameAndSizesTheWindow) {
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(view->m_transform.m_trackBall.m_rotation.m[i], rotation.m[i]);
     EXPECT_FLOAT_EQ(view->m_transform.m_scaleFactor, fitted);
-    EXPECT_EQ(view->m_transform.m_panOffsetX, 0.0f);
+    EXPECT_FLOAT_EQ(view->m_transform.m_panOffsetX, fittedPan);
     EXPECT_EQ(view->m_nPlayStart, -1);
     EXPECT_TRUE(view->GetParentFrame()->isMaximized()) << "a 5 x 5 window maximises";
 

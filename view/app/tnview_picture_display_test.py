@@ -152,8 +152,8 @@ class ResultPictures(unittest.TestCase):
     # ---- the model framed, the wheel -----------------------------------------------------
 
     def test_the_casting_fills_the_view_on_open_and_after_fit(self):
-        toggle = [['command ' + RESULT_ON]]
-        app = self.start('fit', toggle * 4)
+        toggle, legend = [['command ' + RESULT_ON]], [['command ' + LEGEND]]
+        app = self.start('fit', toggle * 4 + legend + toggle * 2 + legend)
         x, (vx, vy, vw, vh) = self.x, self.place
         opened = self.view()
         self.save(opened, 'opened')
@@ -170,7 +170,6 @@ class ResultPictures(unittest.TestCase):
         fitted = self.changed(turned)
         self.save(fitted, 'fitted')
         self.assertFills(self.model_box(app, fitted), 'after Fit')
-
         # A wheel notch forward zooms out as Page Up does; one back undoes it.
         wheeled = self.wheel(4)
         self.assertNotEqual(wheeled.rgb, fitted.rgb, 'the wheel zooms')
@@ -180,6 +179,28 @@ class ResultPictures(unittest.TestCase):
         self.assertEqual(self.view(lambda p: p.rgb == wheeled.rgb).rgb, wheeled.rgb,
                          'a wheel notch forward shows what Page Up shows')
         self.assertEqual(self.wheel(5).rgb, fitted.rgb, 'a notch back undoes a notch forward')
+        # Fit keeps the legend's band free: seen from the south the plate is at its widest, and
+        # its end starts right of the labels' last pixel.
+        before = self.view()
+        x.key('alt+3', window=self.win)
+        self.changed(before)
+        before = self.view()
+        x.key('f', window=self.win)
+        fitted = self.changed(before)
+        self.save(fitted, 'fitted-south')
+        app.step()
+        bare = self.changed(fitted)
+        legend_box = bounds(fitted, bare)
+        app.step()
+        unshown = self.changed(bare)
+        cast_box = bounds(bare, unshown)
+        app.step()
+        self.view(lambda p: p.rgb == bare.rgb)
+        app.step()
+        self.assertEqual(self.view(lambda p: p.rgb == fitted.rgb).rgb, fitted.rgb, 'legend shown again')
+        self.assertGreater(cast_box[0], legend_box[2],
+                           'the casting %s clear of the legend %s' % (cast_box, legend_box))
+        self.assertFills(cast_box, 'after Fit from the south')
         x.key('alt+f', 'x', window=self.win)
         self.assertEqual(app.wait(30), 0, app.stderr())
 

@@ -75,6 +75,7 @@ struct LegendLabel {
     int index;
     std::string text;
     float x, y;
+    float width = 0.0f; // in pixels, where the text was measured
 };
 
 class CLegend {

@@ -7,6 +7,7 @@
 #include "view/document/preference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -79,14 +80,7 @@ void DrawLegend(const CLegend& legend, int width, int height, CTexText* text, in
     if (text && font != 0) {
         const COLORREF c = CPreference::Instance().m_colText;
         glColor3ub(GetRValue(c), GetGValue(c), GetBValue(c));
-        const std::vector<std::string> texts = legend.LabelTexts();
-        std::vector<float> widths(texts.size(), 0.0f);
-        for (size_t i = 0; i < texts.size(); ++i) {
-            float w = 0.0f;
-            if (text->GetTextExtent(&w, nullptr, tn::Utf8ToUtf16(texts[i]), font)) widths[i] = w;
-        }
-        const float th = float(std::max(0, text->GetFontHeight(font)));
-        for (const LegendLabel& l : legend.LayoutLabels(H, widths, th))
+        for (const LegendLabel& l : PlacedLegendLabels(legend, H, text, font))
             text->DrawText(int(l.x), int(l.y), tn::Utf8ToUtf16(l.text), font);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -94,6 +88,28 @@ void DrawLegend(const CLegend& legend, int width, int height, CTexText* text, in
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
+}
+
+std::vector<LegendLabel> PlacedLegendLabels(const CLegend& legend, int height, CTexText* text, int font) {
+    if (!text || font == 0) return {};
+    const std::vector<std::string> texts = legend.LabelTexts();
+    std::vector<float> widths(texts.size(), 0.0f);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        float w = 0.0f;
+        if (text->GetTextExtent(&w, nullptr, tn::Utf8ToUtf16(texts[i]), font)) widths[i] = w;
+    }
+    const float th = float(std::max(0, text->GetFontHeight(font)));
+    std::vector<LegendLabel> labels = legend.LayoutLabels(height, widths, th);
+    for (LegendLabel& l : labels)
+        l.width = size_t(l.index) < widths.size() ? widths[size_t(l.index)] : 0.0f;
+    return labels;
+}
+
+int LegendRightEdge(const CLegend& legend, int height, CTexText* text, int font) {
+    float right = float(legend.LegendRect(height).right);
+    for (const LegendLabel& l : PlacedLegendLabels(legend, height, text, font))
+        right = std::max(right, l.x + l.width);
+    return int(std::ceil(right));
 }
 
 } // namespace tn::view

@@ -367,10 +367,24 @@ void CPostViewCore::FitToWindow() {
             take((k & 1) ? hi[0] : lo[0], (k & 2) ? hi[1] : lo[1], (k & 4) ? hi[2] : lo[2]);
     }
     const float w = float(std::max(m_nWidth, 1)), h = float(std::max(m_nHeight, 1));
+    // A legend at the window's left keeps its band (bar and labels, and a margin): the model is
+    // fitted into the rest, so no end of the casting sits under the labels.
+    float band = 0.0f;
+    if (m_showState.showLegend && m_pDoc && m_pDoc->IsResultDrawable() && m_pDoc->m_nMainType >= 0) {
+        const CRect r = m_pDoc->m_legend.LegendRect(m_nHeight);
+        if (float(r.left + r.right) < w)
+            band = std::min(float(LegendRightEdge(m_pDoc->m_legend, m_nHeight, TextEngine(), FontId(2)) + 10),
+                            w / 3.0f);
+    }
+    const float free = w - band;
     // HalfExtents: the scale factor is the half extent of the window's shorter side.
-    float s = h < w ? std::max(ey, ex * h / w) : std::max(ex, ey * w / h);
+    float s = h < w ? std::max(ey, ex * h / free) : std::max(ex * w / free, ey * w / h);
     s /= 0.9f;
     m_transform.m_scaleFactor = s > 0.0f && std::isfinite(s) ? s : 0.8f * Diagonal(*m);
+    // The model's middle to the middle of the free part.
+    float hw = 0.0f, hh = 0.0f;
+    HalfExtents(hw, hh);
+    m_transform.m_panOffsetX = -band * hw / w;
     SetProjection();
 }
 

@@ -52,6 +52,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kelvrarun  # noqa: E402
+
 driver, data, keyfile, table_check, work = sys.argv[1:6]
 kelvra = sys.argv[6] if len(sys.argv) > 6 else None
 failures = 0
@@ -177,35 +180,14 @@ ELEMENT = {'Al': 0, 'Cu': 4, 'Si': 12}
 def kelvra_run(name, composition):
     """Writes the material file as the module does (Aluminium Alloy, its default range), runs
     kelvra on it and returns the liquidus, the Scheil end (C) and the latent heat (J/g)."""
-    folder = os.path.join(work, name)
-    os.makedirs(folder)
     base = 100 - sum(v for _, v in composition)
-    entries = '\n'.join(f'\t\t\t<MatCompo element="{ELEMENT[e]}" base="{"true" if e == "Al" else "false"}" compo="{v}" />'
-                        for e, v in [('Al', base)] + composition)
-    kmf = os.path.join(folder, name + '.kmf')
-    with open(kmf, 'w') as f:
-        f.write(f'''<?xml version="1.0" encoding="UTF-8"?>
-<Tarnovalis>
-\t<ThermixMaterial allPhases="true" pbSearch="true" materialType="0" graphiteType="-1">
-\t\t<AlloyTempCon tempStart="973.15" tempEnd="673.15" tempStep="-5" fractionLimit="0.01" />
-\t\t<Phases />
-\t\t<Compositions>
-{entries}
-\t\t</Compositions>
-\t</ThermixMaterial>
-</Tarnovalis>
-''')
-    run = subprocess.run([kelvra, '-keep', kmf], capture_output=True, text=True, timeout=300, cwd=folder,
-                         env=dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile, TARNOVALIS_THERMO_DATA=data))
-    check(run.returncode == 0, f'{name}: kelvra ends with 0 ({run.returncode}): ' + run.stderr[-300:])
-    result = folder + '/'
-    if run.returncode != 0:
+    failure, result, col, rows = kelvrarun.run(
+        kelvra, dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile, TARNOVALIS_THERMO_DATA=data), table_check,
+        os.path.join(work, name), name, 0, [(ELEMENT[e], e == 'Al', v) for e, v in [('Al', base)] + composition],
+        973.15, 673.15, 'graphiteType="-1"')
+    check(failure is None, failure or '')
+    if failure:
         return 0, 0, 0
-    contract = subprocess.run([sys.executable, table_check, result + 'zidoduzu.out', result + 'scheil.out'],
-                              capture_output=True, text=True)
-    check(contract.returncode == 0, f'{name}: the table keeps its contract: ' + contract.stdout[-500:])
-    table = [l.split() for l in open(result + 'zidoduzu.out') if l.strip()]
-    col, rows = {tag: i for i, tag in enumerate(table[0])}, [[float(v) for v in r] for r in table[1:]]
     liquid = [r for r in rows if r[col['WT-LIQUID']] > 1e-6]
     liquidus = max((r[0] for r in rows if r[col['WT-LIQUID']] < 1 - 1e-6), default=273.15) - 273.15
     end = min(r[0] for r in liquid) - 273.15 if liquid else 0

@@ -21,6 +21,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kelvrarun  # noqa: E402
+
 driver, kelvra, data, keyfile, table_check, work, source = sys.argv[1:8]
 failures = 0
 env = dict(os.environ, TARNOVALIS_THERMO_CONFIG=keyfile, TARNOVALIS_THERMO_DATA=data)
@@ -127,32 +130,12 @@ for label, published in (('+FERRITE', 1538), ('+AUSTENITE', 1394), ('-AUSTENITE'
 def kelvra_run(name, material_type, composition, start, end, extra=''):
     """Writes the material file as the module does, runs kelvra on it, returns the result
     folder's Scheil blocks with a boundary, the table's columns and rows."""
-    folder = os.path.join(work, name)
-    os.makedirs(folder)
-    entries = '\n'.join(f'\t\t\t<MatCompo element="{e}" base="{"true" if i == 0 else "false"}" compo="{v}" />'
-                        for i, (e, v) in enumerate(composition))
-    kmf = os.path.join(folder, name + '.kmf')
-    with open(kmf, 'w') as f:
-        f.write(f'''<?xml version="1.0" encoding="UTF-8"?>
-<Tarnovalis>
-\t<ThermixMaterial allPhases="true" pbSearch="true" materialType="{material_type}" {extra}>
-\t\t<AlloyTempCon tempStart="{start}" tempEnd="{end}" tempStep="-5" fractionLimit="0.01" />
-\t\t<Phases />
-\t\t<Compositions>
-{entries}
-\t\t</Compositions>
-\t</ThermixMaterial>
-</Tarnovalis>
-''')
-    # -keep: the engine's Scheil file beside the table as well.
-    run = subprocess.run([kelvra, '-keep', kmf], capture_output=True, text=True, timeout=300, cwd=folder, env=env)
-    check(run.returncode == 0, f'{name}: kelvra ends with 0 ({run.returncode}): ' + run.stderr[-300:])
-    result = folder + '/'
-    contract = subprocess.run([sys.executable, table_check, result + 'zidoduzu.out', result + 'scheil.out'],
-                              capture_output=True, text=True)
-    check(contract.returncode == 0, f'{name}: the table keeps its contract: ' + contract.stdout[-500:])
-    table = [l.split() for l in open(result + 'zidoduzu.out') if l.strip()]
-    col, rows = {tag: i for i, tag in enumerate(table[0])}, [[float(v) for v in r] for r in table[1:]]
+    failure, result, col, rows = kelvrarun.run(kelvra, env, table_check, os.path.join(work, name), name,
+                                               material_type, [(e, i == 0, v) for i, (e, v) in enumerate(composition)],
+                                               start, end, extra)
+    check(failure is None, failure or '')
+    if failure:
+        return [], col, rows
     return [b for b in blocks(result + 'scheil.out') if b.get('kind') == 'T*'], col, rows
 
 

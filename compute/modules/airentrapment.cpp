@@ -19,8 +19,8 @@ using namespace secondary;
 namespace {
 
 // The depth (cm) under the free surface over which the air it takes in mixes into the melt: a
-// property of the entrainment, not of the cells, so the field reads alike on every grid finer
-// than it (a coarser cell holds it whole). At most this many cells carry it.
+// property of the entrainment, not of the cells, so the field reads alike on every grid. At most
+// this many cells carry it.
 constexpr float kEntrainmentDepth = 1.0f;
 constexpr int kEntrainmentCells = 64;
 
@@ -31,18 +31,6 @@ float* Source() {
 
 void ClearSource() {
     std::fill(SecWork.CoefSource.begin(), SecWork.CoefSource.end(), 0.0f);
-}
-
-// The free surface in cell c (i, j, k): the area of its open side (SurfaceFlag 1..6 for +x, −x,
-// +y, −y, +z, −z), cm2.
-float SurfaceArea(int i, int j, int k, int32_t c) {
-    switch (Sec.SurfaceFlag[c]) {
-    case 1:
-    case 2: return Sec.DY[j] * Sec.DZ[k];
-    case 3:
-    case 4: return Sec.DX[i] * Sec.DZ[k];
-    default: return Sec.DX[i] * Sec.DY[j];
-    }
 }
 
 } // namespace
@@ -169,35 +157,36 @@ void UpdateAirEntrapment() {
         const float p = Sec.GasRegionPressure[r];
         const float v = p > critical ? 298.0f / (Kelvin(Sec.Temperature[n]) + kGuard) * c0 * (p / kAtmosphere) : 0.0f;
         if (!(v > 0.0f)) continue;
-        // The coefficient is per cm2 of free surface, the open face of the cell (per cell it
-        // would feed a cavity meshed at half the size with four times the air), and the air
-        // it takes in mixes into the melt under it down to the entrainment depth: put into the
-        // surface cell alone, it would read twice as high in cells of half the size.
-        const float flux = v * SurfaceArea(sl.I[q], sl.J[q], sl.K[q], c);
+        // The coefficient is per cm2 of free surface (per cell it would feed a cavity meshed at
+        // half the size with four times the air), and the air it takes in mixes into the melt
+        // under it down to the entrainment depth, counted in melt: the layer's air share rises
+        // at v over the depth, and a layer thinner than that (a film, a drop) holds the part
+        // of it that it has. Counted in cells, a part-filled surface cell stood for a whole
+        // layer of its width and kept its fill's share of that, so the air taken in grew as
+        // finer cells put less of the layer there.
+        const float rate = v / kEntrainmentDepth;
         if (side < 1 || side > 6) {
-            S[c] += flux / Sec.CellVolume[c];
+            const float own = Sec.FluidFraction[c] * Sec.DZ[sl.K[q]];
+            S[c] += rate * std::min(1.0f, kEntrainmentDepth / own);
             continue;
         }
         const int axis = (side - 1) / 2;
         const int32_t inward = side % 2 == 1 ? -stride[axis] : stride[axis]; // away from the open side
         const int idx[3] = {sl.I[q], sl.J[q], sl.K[q]};
-        // The column of wet cells under the surface down to the depth (at least the cell itself).
-        int32_t column[kEntrainmentCells];
-        float share[kEntrainmentCells];
-        int count = 0;
-        float depth = 0.0f;
+        // The column of wet cells under the surface down to the depth of melt (at least the
+        // cell itself), each with the share of its melt that lies within the depth.
         const int last = (axis == 0 ? Sec.IMAX : axis == 1 ? Sec.JMAX : Sec.KMAX) - 1; // interior 2 .. last
-        for (int32_t m = n, at = idx[axis]; count < kEntrainmentCells && depth < kEntrainmentDepth && at >= 2 &&
-                                            at <= last;
-             m += inward, at += inward > 0 ? 1 : -1) {
+        float depth = 0.0f;
+        for (int32_t m = n, at = idx[axis], count = 0;
+             count < kEntrainmentCells && depth < kEntrainmentDepth && at >= 2 && at <= last;
+             m += inward, at += inward > 0 ? 1 : -1, ++count) {
             const int32_t cm = Sec.GridToCell[m];
             if (count > 0 && (cm <= 0 || Sec.CellState[cm] < 0 || Sec.FluidFraction[cm] < kWet)) break;
-            const float w = std::min(width[axis][at], kEntrainmentDepth - depth);
-            column[count] = cm, share[count] = w, ++count;
-            depth += w;
+            const float own = Sec.FluidFraction[cm] * width[axis][at];
+            const float taken = std::min(own, kEntrainmentDepth - depth);
+            S[cm] += rate * (taken / own);
+            depth += taken;
         }
-        for (int m = 0; m < count; ++m)
-            S[column[m]] += flux * (share[m] / depth) / Sec.CellVolume[column[m]];
     }
     TransportModuleField(a.GasEntrapmentField, S);
     // The pockets were moved at the start of the step: a cell the melt has left since holds none.

@@ -1,7 +1,12 @@
 // Oxide entrainment: surface oxide turns into inclusions where the flow folds the free surface
 // over, where two streams meet head-on, where flows oppose and where a jet hits a wall; each
-// event adds dt · s² · A · film at its cell (s the event's speed, A its face area) once s
-// exceeds 50 cm/s. The inclusions then travel by the oxide film's transport.
+// event adds τ · s² · A · film at its cell (s the event's speed, A its face area) once s
+// exceeds 50 cm/s. A fold goes on while the surface keeps folding over, so τ is the step. The
+// other three are met once, in the step the cell fills: there the front's film meets the wall
+// or the other stream over the face A whole, and τ is the time the front takes to cross the
+// cell at s (its width along the event's axis over s). Taken over the step, the amount of one
+// meeting followed the solver's step instead of the surface that met. The inclusions then
+// travel by the oxide film's transport.
 //
 // Two detections: on the Real Flow path cell-centred velocities and open-area fractions, on the
 // standard path face velocities and whole faces. The fold pass writes into the downstream cell,
@@ -61,13 +66,18 @@ float Angle(const float a[3], const float b[3]) {
     return std::acos(c) * kRadToDeg;
 }
 
-// Adds an event of speed s over area A at cell t (or clears the cell's amount when the speed
-// is too low to entrain).
-inline void Add(float* E, int32_t t, float s, float A) {
+// Adds an event of speed s over area A at cell t for τ seconds (or clears the cell's amount
+// when the speed is too low to entrain).
+inline void Add(float* E, int32_t t, float s, float A, float tau) {
     if (s > kEntrainSpeed)
-        E[t] += Sec.TimeStep * s * s * A * Oxide.OxideFilm[t];
+        E[t] += tau * s * s * A * Oxide.OxideFilm[t];
     else
         E[t] = 0.0f;
+}
+
+// A meeting in the step the cell fills: the front crosses the cell's width h at speed s.
+inline void AddOnce(float* E, int32_t t, float s, float A, float h) {
+    Add(E, t, s, A, s > 0.0f ? h / s : 0.0f);
 }
 
 inline float FaceArea(int a, int i, int j, int k) {
@@ -113,7 +123,7 @@ void FoldPass(float* E, int32_t* mark) {
             if (!(std::fabs(P) > 0.1f)) continue;
             mark[t] = 3;
         }
-        Add(E, t, speed, A * Fo[c]);
+        Add(E, t, speed, A * Fo[c], Sec.TimeStep);
     }
 }
 
@@ -145,7 +155,7 @@ void ImpingementPass(float* E, int32_t* mark) {
             if (real && !(Area(a)[c] > kOpenFace && Area(a)[cm] > kOpenFace)) continue;
             mark[c] = 1;
             const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a);
-            Add(E, c, std::fabs(u[c] - u[cm]), A);
+            AddOnce(E, c, std::fabs(u[c] - u[cm]), A, Width(a)[idx[a]]);
             collided = true;
         }
         if (collided) continue;
@@ -165,7 +175,7 @@ void ImpingementPass(float* E, int32_t* mark) {
             if (!(Angle(vp, vm) > 160.0f)) continue;
             mark[c] = 4;
             const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a) * Fo[c];
-            Add(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f);
+            AddOnce(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f, Width(a)[idx[a]]);
         }
         // 3. Wall jets.
         for (int f = 0; f < 6; ++f) {
@@ -184,7 +194,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 const float cosine = std::clamp((plus ? vc[a] : -vc[a]) / s, -1.0f, 1.0f);
                 if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
                 mark[c] = 5;
-                Add(E, c, s, DA * DB * 0.5f * Fo[c] * std::max(0.0f, vol - 0.5f * opposite) * cosine);
+                AddOnce(E, c, s, DA * DB * 0.5f * Fo[c] * std::max(0.0f, vol - 0.5f * opposite) * cosine, Width(a)[idx[a]]);
             } else {
                 const int32_t across3 = Sec.GridToCell[plus ? n + Stride(a) : n - Stride(a)];
                 if (!(Sec.CellState[across3] < 0)) continue;
@@ -196,7 +206,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
                 if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
                 mark[c] = 5;
-                Add(E, c, s, DA * 0.5f * DB * Fo[c] * cosine);
+                AddOnce(E, c, s, DA * 0.5f * DB * Fo[c] * cosine, Width(a)[idx[a]]);
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -248,8 +249,9 @@ TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot
     b.flag[b.C(4, 2, 2)] = 7;
     region[b.C(2, 2, 2)] = 1;
     UpdateAirEntrapment();
-    // Per cm2 of free surface: the open face of the 0.5 cm cell.
-    const float expect = 298.0f / 900.0f * 2.0f * (40001.0f / 1013250.0f) * 0.25f / 0.125f * 0.01f;
+    // The layer's air share rises at v over the entrainment depth (1 cm), which holds the
+    // surface cell's 0.25 cm of melt whole.
+    const float expect = 298.0f / 900.0f * 2.0f * (40001.0f / 1013250.0f) / 1.0f * 0.01f;
     EXPECT_NEAR(entrap[b.C(3, 2, 2)], expect, 1e-4f * expect);
     EXPECT_EQ(entrap[b.C(2, 2, 2)], 0.0f) << "at the critical pressure nothing";
     EXPECT_EQ(entrap[b.C(4, 2, 2)], 0.0f) << "an isolated surface cell";
@@ -260,6 +262,58 @@ TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot
     b.Bind();
     UpdateAirEntrapment();
     EXPECT_EQ(entrap[b.C(2, 2, 2)], 0.0f);
+}
+
+// A column of melt under a free surface open to +z, at two cell sizes and two fills of the
+// surface cell: the air taken in per cm2 of surface in a step is the law's v·dt, and the melt
+// down to 1 cm holds it at one share (v·dt over the depth); below that, none.
+TEST(AirEntrapment, TheAirTakenInPerAreaIsTheLawsWhateverTheCellAndTheSurfaceCellsFill) {
+    struct Case {
+        float h, fill;
+    };
+    for (const Case cs : {Case{0.25f, 0.2f}, Case{0.25f, 0.9f}, Case{0.5f, 0.2f}, Case{0.5f, 0.9f}}) {
+        SCOPED_TRACE(testing::Message() << "cells " << cs.h << " cm, surface cell " << cs.fill << " full");
+        const int nz = static_cast<int>(std::lround(2.0f / cs.h));
+        SecBox b(1, 1, nz, cs.h);
+        b.FillAll(1.0f);
+        const std::size_t top = b.C(2, 2, nz + 1);
+        b.F[top] = b.Fold[top] = cs.fill;
+        b.ForInterior([&](int i, int j, int k) { b.flag[b.C(i, j, k)] = 0; });
+        b.flag[top] = 5;
+        b.Bind();
+        std::fill(b.T.begin(), b.T.end(), 900.0f);
+        std::vector<int32_t> region(b.F.size(), 1);
+        std::vector<float> pressure{0.0f, 1013250.0f};
+        AirEntrapmentSettings st;
+        st.On = 1, st.C0 = 2.0f, st.CriticalPressure = 40000.0f;
+        std::vector<float> entrap(b.F.size(), 0.0f), pocket(b.F.size(), 0.0f);
+        AirEntrapment = AirEntrapmentState{};
+        AirEntrapment.Settings = &st;
+        AirEntrapment.GasEntrapmentField = entrap.data();
+        AirEntrapment.GasPocketField = pocket.data();
+        AirEntrapment.MeltDensity = 2.4f;
+        ClearGasPocketField();
+        Sec.GasRegionOfCell = region.data();
+        Sec.GasRegionPressure = pressure.data();
+        Sec.GasRegionCount = 1;
+        Sec.TimeStep = 0.01f;
+        Sec.IterationLimit = 400;
+        Sec.FillingTolerance = 1e-14f;
+        Sec.GravityCriticalFs = 0.7f;
+        UpdateAirEntrapment();
+        const float v = 298.0f / 900.0f * 2.0f, step = v * 0.01f;
+        double taken = 0.0;
+        float depth = 0.0f; // of melt above the cell, cm
+        for (int k = nz + 1; k >= 2; --k) {
+            const std::size_t c = b.C(2, 2, k);
+            taken += double(entrap[c]) * b.F[c] * b.vol[c];
+            const float melt = b.F[c] * cs.h;
+            const float within = std::clamp(1.0f - depth, 0.0f, melt) / melt;
+            EXPECT_NEAR(entrap[c], step * within, 1e-4f * step) << "k " << k;
+            depth += melt;
+        }
+        EXPECT_NEAR(taken / (cs.h * cs.h), step, 1e-4 * step);
+    }
 }
 
 TEST(AirEntrapment, PocketsCollectTheAirOfVanishedRegionsOnly) {
@@ -360,9 +414,14 @@ TEST(Oxide, EntrainmentEventsOnTheStandardPath) {
     b.Fold[c] = 0.8f;
     b.U[c] = -60.0f;
     b.U[b.C(2, 3, 3)] = 60.0f;
-    DetectOxideEntrainment();
-    EXPECT_NEAR(SecWork.CellWorkReal2[c], 0.001f * 120.0f * 120.0f * 1.0f * 0.5f, 1e-5f);
-    EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+    // The two fronts meet once, over the face whole: for the time they take to cross the 1 cm
+    // cell at 120 cm/s, whatever the step.
+    for (const float dt : {0.001f, 0.004f}) {
+        Sec.TimeStep = dt;
+        DetectOxideEntrainment();
+        EXPECT_NEAR(SecWork.CellWorkReal2[c], 1.0f / 120.0f * 120.0f * 120.0f * 1.0f * 0.5f, 1e-4f) << dt;
+        EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+    }
     // At 50 cm/s or less an event clears the cell's amount instead of adding.
     b.U[c] = -20.0f;
     b.U[b.C(2, 3, 3)] = 20.0f;

@@ -1,7 +1,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowstage.h"
 #include "compute/flow/flowstage_test.h"
-#include "compute/flow/pressuresweep.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/runfault.h"
 

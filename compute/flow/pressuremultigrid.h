@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <memory>
 #include <omp.h>
+#include <cstdio>
 
 namespace tn::compute::pressure_detail {
 
@@ -47,13 +48,12 @@ namespace tn::compute::pressure_detail {
 // coarsest; coarsening ends at kMgCoarsest unknowns or kMgMaxLevels levels. A level of fewer than
 // kMgSerial unknowns (and every level below it) goes on one thread: its passes are shorter than
 // a team's barrier. Lists shorter than kMgMinUnknowns are left to the sweeps.
-constexpr int kMgCoarseSweeps = 2, kMgCoarsestSweeps = 32, kMgMaxLevels = 12;
+constexpr int kMgCoarseSweeps = 1, kMgCoarsestSweeps = 32, kMgMaxLevels = 12;
 constexpr int32_t kMgCoarsest = 256, kMgSerial = 16384, kMgMinUnknowns = 64, kMgBlock = 1024;
-constexpr double kMgMaxScale = 4.0;
 
 // The level size from which a team takes a level's passes (tests lower the team threshold to
 // run their small boxes' levels through a team too).
-inline int32_t MgSerial() { return std::min(kMgSerial, 4 * TeamMinCells()); }
+inline int32_t MgSerial() { return std::min(kMgSerial, TeamMinCells()); }
 
 // Whether the solves go in cycles: from the environment at the first solve; tests set it.
 inline bool& PressureMultigridSwitch() {
@@ -94,8 +94,9 @@ struct MgLevel {
     std::vector<int32_t> map;       // grid position → group, −1 between solves
     std::vector<int32_t> planeCount; // 2 per plane: the groups of each colour
     int32_t n = 0, n0 = 0;           // groups; those of colour 0
-    MgBuf<int32_t> key, nb[6], childStart, child, cursor, parent, upKey;
+    MgBuf<int32_t> key, nb[6], child, parent, upKey; // child: 8 slots a group, −1 for none
     MgBuf<float> link[6], diag, R, E;
+    MgBuf<float> C1, R0, V; // the two-step solve's first correction, right-hand side, A·correction
     MgBuf<uint8_t> inner; // bit d: the link of direction d stays inside the next level's group
 };
 
@@ -107,7 +108,8 @@ struct MgWork {
     // The fine unknowns (the entries' order): cell, volume weight, residual, pressure at the
     // cycle's start, group and its grid position, which links stay inside the group.
     MgBuf<int32_t> cellOf, parent, upKey;
-    MgBuf<float> weight, r, p0;
+    MgBuf<float> weight, r, q;
+    std::vector<float> fieldE, fieldD; // the correction and the direction over the cells, zero between solves
     MgBuf<uint8_t> inner;
     std::vector<int32_t> unknownOf; // cell → fine unknown, −1 between solves
     std::vector<double> sums;       // block sums: 2 sets of 2 for the cycle's change, 2 for scales
@@ -129,6 +131,8 @@ inline void ReserveMultigrid(int32_t work) {
         w = MgWork{};
         w.imax = imax, w.jmax = jmax, w.kmax = kmax, w.ncell = ncell;
         w.unknownOf.assign(static_cast<size_t>(ncell) + 1, -1);
+        w.fieldE.assign(static_cast<size_t>(ncell) + 1, 0.0f);
+        w.fieldD.assign(static_cast<size_t>(ncell) + 1, 0.0f);
         int32_t ni = ((imax - 1) >> 1) + 2, nj = ((jmax - 1) >> 1) + 2, nk = ((kmax - 1) >> 1) + 2;
         for (int l = 0; l < kMgMaxLevels; ++l) {
             MgLevel& c = w.levels.emplace_back();
@@ -141,10 +145,10 @@ inline void ReserveMultigrid(int32_t work) {
     }
     const size_t n = static_cast<size_t>(std::max(work, 1)) + 1;
     w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n);
-    w.weight.Room(n), w.r.Room(n), w.p0.Room(n), w.inner.Room(n);
+    w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.inner.Room(n);
     const size_t blocks = static_cast<size_t>(MgBlocks(work)) + 1;
-    if (w.sums.size() < 8 * blocks) w.sums.assign(8 * blocks, 0.0);
-    w.levelSums = 4 * blocks;
+    if (w.sums.size() < 10 * blocks) w.sums.assign(10 * blocks, 0.0);
+    w.levelSums = 4 * blocks; // then two sets of three a block for the levels
     const size_t sweepBlocks = 2 * (static_cast<size_t>(BlocksOf(work)) + 2);
     if (w.dummy.size() < 2 * sweepBlocks) w.dummy.assign(2 * sweepBlocks, 0.0);
 }
@@ -195,15 +199,15 @@ template <class F> inline void MgOnce(const F& f) {
     }
 }
 
-// Level `up`'s groups from the unknowns below (n of them, below.upKey their grid positions in
-// `up`), numbered, with their member lists (each in the members' order) and neighbours.
-inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, int32_t* parent, bool shared) {
+// The slot of a member in its group (0..7, its corner of the group's 2 × 2 × 2) from which of its
+// links stay inside the group (bit d of `inner` for direction d).
+inline int MemberSlot(uint8_t inner) { return (inner & 1 ? 0 : 1) | (inner & 4 ? 0 : 2) | (inner & 16 ? 0 : 4); }
+
+// Level `up`'s groups from the n unknowns below, whose grid positions in `up` (upKey) are marked
+// −2 in up.map: numbered, with their members in their slots (−1 for none).
+inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, const uint8_t* inner, int32_t* parent,
+                         bool shared) {
     int32_t* const map = up.map.data();
-    MgFor(shared, n, [&](int32_t b) {
-        const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u)
-            __atomic_store_n(&map[upKey[u]], -2, __ATOMIC_RELAXED);
-    });
     const int32_t NI = up.NI, NJ = up.NJ, NK = up.NK, plane = NI * NJ;
     MgRange(shared, 0, NK - 1, n, [&](int32_t K) {
         int32_t c0 = 0, c1 = 0;
@@ -228,15 +232,15 @@ inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, int32_t* 
         }
         up.n = total, up.n0 = total0;
         const size_t room = static_cast<size_t>(total) + 1;
-        up.key.Room(room), up.childStart.Room(room + 1), up.cursor.Room(room), up.parent.Room(room);
+        up.key.Room(room), up.parent.Room(room), up.child.Room(8 * room);
         up.upKey.Room(room), up.inner.Room(room), up.diag.Room(room), up.R.Room(room), up.E.Room(room);
+        up.C1.Room(room), up.R0.Room(room), up.V.Room(room);
         for (int d = 0; d < 6; ++d) up.nb[d].Room(room), up.link[d].Room(room);
-        up.child.Room(static_cast<size_t>(n) + 1);
     });
     MgRange(shared, 0, NK - 1, n, [&](int32_t K) {
         int32_t x0 = up.planeCount[2 * K], x1 = up.planeCount[2 * K + 1];
         int32_t* key = up.key.data.get();
-        int32_t* count = up.cursor.data.get();
+        int32_t* child = up.child.data.get();
         for (int32_t J = 0; J < NJ; ++J) {
             int32_t* row = map + K * plane + J * NI;
             for (int32_t I = 0; I < NI; ++I) {
@@ -244,46 +248,24 @@ inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, int32_t* 
                 const int32_t x = (I + J + K) & 1 ? x1++ : x0++;
                 row[I] = x;
                 key[x] = K * plane + J * NI + I;
-                count[x] = 0;
+                std::fill(child + 8 * x, child + 8 * x + 8, -1);
             }
         }
     });
-    int32_t* const count = up.cursor.data.get();
+    int32_t* const child = up.child.data.get();
     MgFor(shared, n, [&](int32_t b) {
         const int32_t hi = std::min(n, (b + 1) * kMgBlock);
         for (int32_t u = b * kMgBlock; u < hi; ++u) {
             const int32_t x = map[upKey[u]];
             parent[u] = x;
-            __atomic_fetch_add(&count[x], 1, __ATOMIC_RELAXED);
+            child[8 * x + MemberSlot(inner[u])] = u;
         }
-    });
-    MgOnce([&] {
-        int32_t* start = up.childStart.data.get();
-        start[0] = 0;
-        for (int32_t x = 0; x < up.n; ++x) {
-            start[x + 1] = start[x] + count[x];
-            count[x] = start[x];
-        }
-    });
-    int32_t* const child = up.child.data.get();
-    MgFor(shared, n, [&](int32_t b) {
-        const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u)
-            child[__atomic_fetch_add(&count[parent[u]], 1, __ATOMIC_RELAXED)] = u;
     });
 }
 
-// The members of group x in their numbers' order, its neighbours, its grid position in the next
-// level and which of its links stay inside its group there.
-inline void GroupFrame(MgLevel& up, int32_t x, bool hasNext, const MgLevel* next) {
-    int32_t* const child = up.child.data.get();
-    const int32_t lo = up.childStart.data[x], hi = up.childStart.data[x + 1];
-    for (int32_t a = lo + 1; a < hi; ++a) {
-        const int32_t v = child[a];
-        int32_t b = a;
-        for (; b > lo && child[b - 1] > v; --b) child[b] = child[b - 1];
-        child[b] = v;
-    }
+// Group x's neighbours, its grid position in the next level (marked there) and which of its
+// links stay inside its group there.
+inline void GroupFrame(MgLevel& up, int32_t x, bool hasNext, MgLevel* next) {
     const int32_t NI = up.NI, plane = NI * up.NJ, key = up.key.data[x];
     const int32_t stride[6] = {1, -1, NI, -NI, plane, -plane};
     for (int d = 0; d < 6; ++d) {
@@ -292,7 +274,9 @@ inline void GroupFrame(MgLevel& up, int32_t x, bool hasNext, const MgLevel* next
     }
     if (hasNext) {
         const int32_t K = key / plane, J = (key - K * plane) / NI, I = key - K * plane - J * NI;
-        up.upKey.data[x] = ((I + 1) >> 1) + next->NI * (((J + 1) >> 1) + next->NJ * ((K + 1) >> 1));
+        const int32_t key2 = ((I + 1) >> 1) + next->NI * (((J + 1) >> 1) + next->NJ * ((K + 1) >> 1));
+        up.upKey.data[x] = key2;
+        __atomic_store_n(&next->map[key2], -2, __ATOMIC_RELAXED);
         // Groups of the next level join positions 1–2, 3–4, …: odd positions link inside upward.
         up.inner.data[x] = static_cast<uint8_t>((I & 1 ? 1 : 2) | (J & 1 ? 4 : 8) | (K & 1 ? 16 : 32));
     }
@@ -301,7 +285,7 @@ inline void GroupFrame(MgLevel& up, int32_t x, bool hasNext, const MgLevel* next
 // The fine unknowns' frame: cell, weight, grid position in the first level, inner links.
 inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
-    const MgLevel& up = w.levels[0];
+    MgLevel& up = w.levels[0];
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     int32_t* const unknownOf = w.unknownOf.data();
     MgFor(shared, n, [&](int32_t b) {
@@ -314,7 +298,9 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
             w.cellOf.data[u] = cell;
             unknownOf[cell] = u;
             w.weight.data[u] = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
-            w.upKey.data[u] = (i >> 1) + up.NI * ((j >> 1) + up.NJ * (k >> 1));
+            const int32_t key = (i >> 1) + up.NI * ((j >> 1) + up.NJ * (k >> 1));
+            w.upKey.data[u] = key;
+            __atomic_store_n(&up.map[key], -2, __ATOMIC_RELAXED);
             // The first level joins cells 2–3, 4–5, …: even cells link inside upward.
             w.inner.data[u] = static_cast<uint8_t>((i & 1 ? 2 : 1) | (j & 1 ? 8 : 4) | (k & 1 ? 32 : 16));
         }
@@ -331,21 +317,23 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
     for (;;) {
         MgLevel& up = w.levels[static_cast<size_t>(used)];
         const bool fine = used == 0;
-        const int32_t* upKey = fine ? w.upKey.data.get() : w.levels[static_cast<size_t>(used) - 1].upKey.data.get();
-        int32_t* parent = fine ? w.parent.data.get() : w.levels[static_cast<size_t>(used) - 1].parent.data.get();
-        NumberGroups(up, below, upKey, parent, shared);
+        MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
+        const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
+        const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
+        int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
+        NumberGroups(up, below, upKey, inner, parent, shared);
         ++used;
         const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
                              up.n < below - below / 8;
-        const MgLevel* next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
-        const MgLevel* low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 2];
+        MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
         MgFor(shared, up.n, [&](int32_t b) {
             const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
             for (int32_t x = b * kMgBlock; x < hi; ++x) {
                 GroupFrame(up, x, hasNext, next);
                 double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
-                for (int32_t a = up.childStart.data[x]; a < up.childStart.data[x + 1]; ++a) {
-                    const int32_t u = up.child.data[a];
+                for (int a = 0; a < 8; ++a) {
+                    const int32_t u = up.child.data[8 * x + a];
+                    if (u < 0) continue;
                     if (fine) {
                         const Entry& e = entries[u];
                         const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
@@ -407,26 +395,28 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
     });
 }
 
-// Σ over groups x of f(x) → two sums, in block order: by the team where the level has one,
-// else by each calling thread for itself (the same sums in the same order on every thread).
-template <class F> inline void LevelSums(const MgLevel& c, bool shared, double* blocks, double& a, double& b,
+// Σ over groups x of f(x, s) → three sums s[0..2], in block order: by the team where the level
+// has one (block sums in `blocks`, 3 a block), else by each calling thread for itself (the same
+// sums in the same order on every thread).
+template <class F> inline void LevelSums(const MgLevel& c, bool shared, double* blocks, double (&out)[3],
                                          const F& f) {
     const int32_t nb = MgBlocks(c.n);
-    const auto block = [&](int32_t q, double& s, double& t) {
-        s = 0.0, t = 0.0;
+    const auto block = [&](int32_t q, double* s) {
+        s[0] = s[1] = s[2] = 0.0;
         const int32_t hi = std::min(c.n, (q + 1) * kMgBlock);
-        for (int32_t x = q * kMgBlock; x < hi; ++x) f(x, s, t);
+        for (int32_t x = q * kMgBlock; x < hi; ++x) f(x, s);
     };
-    a = 0.0, b = 0.0;
+    out[0] = out[1] = out[2] = 0.0;
     if (shared && c.n >= MgSerial()) {
-        PassFor(0, nb - 1, [&](int32_t q) { block(q, blocks[2 * q], blocks[2 * q + 1]); }, c.n, 1);
-        for (int32_t q = 0; q < nb; ++q) a += blocks[2 * q], b += blocks[2 * q + 1];
+        PassFor(0, nb - 1, [&](int32_t q) { block(q, blocks + 3 * q); }, c.n, 1);
+        for (int32_t q = 0; q < nb; ++q)
+            for (int s = 0; s < 3; ++s) out[s] += blocks[3 * q + s];
         return;
     }
     for (int32_t q = 0; q < nb; ++q) {
-        double s, t;
-        block(q, s, t);
-        a += s, b += t;
+        double s[3];
+        block(q, s);
+        for (int t = 0; t < 3; ++t) out[t] += s[t];
     }
 }
 
@@ -451,19 +441,75 @@ inline void LevelSweep(MgLevel& c, int colour, bool shared) {
     });
 }
 
-// The scale of level c's correction along which the level's energy norm of the error is least:
-// (e, R) / (e, A·e), within (0, kMgMaxScale], else 1.
-inline float LevelScale(const MgLevel& c, bool shared) {
-    double er, eae;
-    LevelSums(c, shared, Multigrid().sums.data() + Multigrid().levelSums, er, eae,
-              [&c](int32_t x, double& s, double& t) {
-                  const float ex = c.E.data[x];
-                  s += static_cast<double>(ex) * c.R.data[x];
-                  t += static_cast<double>(ex) * LevelAe(c, x);
-              });
-    const double scale = er / eae;
-    if (!(eae > 0.0) || !std::isfinite(scale) || !(scale > 0.0)) return 1.0f;
-    return static_cast<float>(std::min(scale, kMgMaxScale));
+inline double* LevelBlocks(int set) {
+    MgWork& w = Multigrid();
+    return w.sums.data() + w.levelSums + static_cast<size_t>(set) * (w.sums.size() - w.levelSums) / 2;
+}
+
+inline void LevelSolve(MgWork& w, int l, bool shared);
+
+// e ≈ A⁻¹·R on level l by two conjugate steps, each direction from the cycle of level l
+// (LevelSolve): the first step alone is the correction scaled to the least energy of the error
+// along it; the second removes most of what the piecewise constant corrections of the levels
+// below leave, so the cycles' gain no longer wanes with the number of levels.
+inline void TwoStepSolve(MgWork& w, int l, bool shared) {
+    MgLevel& c = w.levels[static_cast<size_t>(l)];
+    if (shared && c.n < MgSerial() && omp_get_num_threads() > 1) {
+#pragma omp single
+        TwoStepSolve(w, l, false);
+        return;
+    }
+    const int32_t n = c.n;
+    float* const e = c.E.data.get();
+    const auto each = [&](auto body) {
+        MgFor(shared, n, [&](int32_t b) {
+            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
+            for (int32_t x = b * kMgBlock; x < hi; ++x) body(x);
+        });
+    };
+    each([&](int32_t x) { c.R0.data[x] = c.R.data[x]; });
+    LevelSolve(w, l, shared);
+    double s1[3];
+    // ρ1 = (c1, A c1), α1 = (c1, R), |R|².
+    LevelSums(c, shared, LevelBlocks(0), s1, [&](int32_t x, double* s) {
+        const float v = LevelAe(c, x);
+        c.V.data[x] = v;
+        s[0] += static_cast<double>(e[x]) * v;
+        s[1] += static_cast<double>(e[x]) * c.R0.data[x];
+        s[2] += static_cast<double>(c.R0.data[x]) * c.R0.data[x];
+    });
+    const double rho1 = s1[0], a1 = s1[1] / s1[0];
+    if (!(rho1 > 0.0) || !std::isfinite(a1)) return; // the cycle's correction as it is
+    const float fa1 = static_cast<float>(a1);
+    double s2[3];
+    LevelSums(c, shared, LevelBlocks(1), s2, [&](int32_t x, double* s) {
+        c.C1.data[x] = e[x];
+        const float r = c.R0.data[x] - fa1 * c.V.data[x];
+        c.R.data[x] = r;
+        s[0] += static_cast<double>(r) * r;
+    });
+    if (!(s2[0] > 0.0625 * s1[2])) {
+        // The first step left little: it is the correction.
+        each([&](int32_t x) { e[x] = fa1 * c.C1.data[x]; });
+        return;
+    }
+    LevelSolve(w, l, shared);
+    // γ = (c2, A c1), β = (c2, A c2), α2 = (c2, r̃).
+    double s3[3];
+    LevelSums(c, shared, LevelBlocks(0), s3, [&](int32_t x, double* s) {
+        const double c2 = e[x];
+        s[0] += c2 * c.V.data[x];
+        s[1] += c2 * LevelAe(c, x);
+        s[2] += c2 * c.R.data[x];
+    });
+    const double rho2 = s3[1] - s3[0] * s3[0] / rho1;
+    const double k1 = a1 - s3[0] * s3[2] / (rho1 * rho2), k2 = s3[2] / rho2;
+    if (!(rho2 > 0.0) || !std::isfinite(k1) || !std::isfinite(k2)) {
+        each([&](int32_t x) { e[x] = fa1 * c.C1.data[x]; });
+        return;
+    }
+    const float f1 = static_cast<float>(k1), f2 = static_cast<float>(k2);
+    each([&](int32_t x) { e[x] = f1 * c.C1.data[x] + f2 * e[x]; });
 }
 
 // e ≈ A⁻¹·R on level l and below, from e = 0.
@@ -480,10 +526,9 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
     });
     if (w.singular) {
         // Only differences are fixed: the right-hand side loses its mean.
-        double sum = 0.0, none = 0.0;
-        LevelSums(c, shared, w.sums.data() + w.levelSums, sum, none,
-                  [&c](int32_t x, double& s, double&) { s += c.R.data[x]; });
-        const float mean = static_cast<float>(sum / std::max(c.n, 1));
+        double sum[3];
+        LevelSums(c, shared, LevelBlocks(0), sum, [&c](int32_t x, double* s) { s[0] += c.R.data[x]; });
+        const float mean = static_cast<float>(sum[0] / std::max(c.n, 1));
         MgFor(shared, c.n, [&](int32_t b) {
             const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
             for (int32_t x = b * kMgBlock; x < hi; ++x) c.R.data[x] -= mean;
@@ -502,18 +547,17 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
         const int32_t hi = std::min(p.n, (b + 1) * kMgBlock);
         for (int32_t X = b * kMgBlock; X < hi; ++X) {
             double r = 0.0;
-            for (int32_t a = p.childStart.data[X]; a < p.childStart.data[X + 1]; ++a) {
-                const int32_t x = p.child.data[a];
-                r += static_cast<double>(c.R.data[x] - LevelAe(c, x));
+            for (int a = 0; a < 8; ++a) {
+                const int32_t x = p.child.data[8 * X + a];
+                if (x >= 0) r += static_cast<double>(c.R.data[x] - LevelAe(c, x));
             }
             p.R.data[X] = static_cast<float>(r);
         }
     });
-    LevelSolve(w, l + 1, shared);
-    const float scale = LevelScale(p, shared);
+    TwoStepSolve(w, l + 1, shared);
     MgFor(shared, c.n, [&](int32_t b) {
         const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-        for (int32_t x = b * kMgBlock; x < hi; ++x) c.E.data[x] += scale * p.E.data[c.parent.data[x]];
+        for (int32_t x = b * kMgBlock; x < hi; ++x) c.E.data[x] += p.E.data[c.parent.data[x]];
     });
     for (int s = 0; s < kMgCoarseSweeps; ++s) {
         LevelSweep(c, 1, shared);
@@ -526,108 +570,193 @@ struct CycleOutcome {
     bool converged = false, failed = false;
 };
 
-// Cycles on the entries' equations until the cycle's relative change falls below tol (after at
-// least one cycle) or the limit; called as IterateTeam's sweeps are (every thread of a region,
-// or one thread whose loops the item team takes). Each thread returns the same outcome.
-inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, float tol, int maxCycles,
-                              bool gateEntities) {
+// Σ over the fine unknowns u of f(u, s, t) → two sums, block by block in a pass of the whole
+// team, then added in block order by every thread (each takes the same decision).
+template <class F> inline void FineSums(int32_t n, double* blocks, double& a, double& b, const F& f) {
+    const int32_t nb = MgBlocks(n);
+    MgFor(true, n, [&](int32_t q) {
+        double s = 0.0, t = 0.0;
+        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
+        for (int32_t u = q * kMgBlock; u < hi; ++u) f(u, s, t);
+        blocks[2 * q] = s, blocks[2 * q + 1] = t;
+    });
+    a = 0.0, b = 0.0;
+    for (int32_t q = 0; q < nb; ++q) a += blocks[2 * q], b += blocks[2 * q + 1];
+}
+
+// A·v of fine unknown u for a field v over the cells (zero at the held cells).
+inline float FineAv(const Entry& e, const float* v) {
+    return v[e.cell] / e.centre - (e.ce * v[e.east] + e.cw * v[e.west] + e.cn * v[e.north] + e.cs * v[e.south] +
+                                   e.ct * v[e.top] + e.cb * v[e.bottom]);
+}
+
+// One colour's Gauss-Seidel sweep of the fine correction equation A·e = r / V over the entries
+// lo..hi − 1, e a field over the cells.
+inline void FineSweep(const Entry* entries, int32_t lo, int32_t hi, float* e) {
     MgWork& w = Multigrid();
-    const int32_t n = room.work, ne = L.evenCount, no = L.oddCount;
+    MgFor(true, hi - lo, [&](int32_t b) {
+        const int32_t end = std::min(hi, lo + (b + 1) * kMgBlock);
+        for (int32_t u = lo + b * kMgBlock; u < end; ++u) {
+            const Entry& q = entries[u];
+            const float sum = q.ce * e[q.east] + q.cw * e[q.west] + q.cn * e[q.north] + q.cs * e[q.south] +
+                              q.ct * e[q.top] + q.cb * e[q.bottom];
+            e[q.cell] = (sum + w.r.data[u] / w.weight.data[u]) * q.centre;
+        }
+    });
+}
+
+// Colour 0's start of the cycle from a zero correction: its equation alone (its neighbours, of
+// colour 1, are zero), e = r / V · (1 / diagonal); colour 1 zero.
+inline void StartCorrection(const Entry& q, int32_t u, int32_t ne, float* E) {
+    const MgWork& w = Multigrid();
+    E[q.cell] = u < ne ? w.r.data[u] / w.weight.data[u] * q.centre : 0.0f;
+}
+
+// The cycle's middle part of z = M⁻¹·r, colour 0 started (StartCorrection): colour 1's sweep,
+// the residual summed into the first level, the coarse levels, their correction, colour 1's
+// sweep again. Colour 0's last sweep is the caller's (with its sums).
+inline void Precondition(const Entry* entries, int32_t n, int32_t ne, float* E) {
+    MgWork& w = Multigrid();
+    MgLevel& c = w.levels[0];
+    FineSweep(entries, ne, n, E);
+    // Colour 1 has just been solved for: the residual is colour 0's.
+    MgFor(true, c.n, [&](int32_t b) {
+        const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
+        for (int32_t X = b * kMgBlock; X < hi; ++X) {
+            double s = 0.0;
+            for (int a = 0; a < 8; ++a) {
+                const int32_t u = c.child.data[8 * X + a];
+                if (u >= 0 && u < ne) s += w.r.data[u] - w.weight.data[u] * FineAv(entries[u], E);
+            }
+            c.R.data[X] = static_cast<float>(s);
+        }
+    });
+    TwoStepSolve(w, 0, true);
+    // Colour 1's sweep that follows reads only colour 0: only colour 0 takes the correction.
+    MgFor(true, ne, [&](int32_t b) {
+        const int32_t hi = std::min(ne, (b + 1) * kMgBlock);
+        for (int32_t u = b * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] += c.E.data[w.parent.data[u]];
+    });
+    FineSweep(entries, ne, n, E);
+}
+
+// The pressure equations of the entries solved by conjugate gradients on the volume-weighted
+// (symmetric) equations, each step's direction from the cycle (flexible: the cycle's scaled
+// corrections make it vary a little from step to step, so the directions are kept conjugate to
+// the last one explicitly), until a step's change of the pressures against the pressures falls
+// below tol (after at least one) or the limit; called as IterateTeam's sweeps are (every thread
+// of a region, or one thread whose loops the item team takes). Each thread returns the same
+// outcome. A step that cannot be taken (a direction of no positive energy, a value that is not
+// finite) leaves the pressures as the last step left them and the sweeps go on from there.
+// Passes that need no neighbour's new value share one pass (a step's update with the next
+// cycle's start; colour 0's last sweep with the step's sums; the direction with its A·d, as
+// A·z + β·A·d of the last).
+inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, float tol, int maxCycles) {
+    MgWork& w = Multigrid();
+    const int32_t n = room.work, ne = L.evenCount;
     const Entry* const entries = room.first;
     SetupMultigrid(L, entries, n, true);
     float* const P = Pressure;
-    MgLevel& c = w.levels[0];
-    const int32_t fb = MgBlocks(n);
-    double* const dummy = w.dummy.data();
-    const size_t half = w.dummy.size() / 2;
-    const auto sweep = [&](int colour) {
-        if (colour == 0)
-            SweepBlocks(room.first, ne, P, 1.0f, dummy, dummy + half, room.changes, room.done, FlowShares());
-        else
-            SweepBlocks(room.second, no, P, 1.0f, dummy + BlocksOf(ne), dummy + half + BlocksOf(ne),
-                        room.changes + ne, room.done + BlocksOf(ne), FlowShares());
-        if (gateEntities) MgOnce([] { ApplyGateEntityPressure(); });
-    };
-    // The pressures at the first cycle's start.
-    MgFor(true, n, [&](int32_t b) {
-        const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u) w.p0.data[u] = P[w.cellOf.data[u]];
+    float* const E = w.fieldE.data();
+    float* const D = w.fieldD.data();
+    // Two sets of block sums taken in turn: a thread may start the next sums while another
+    // still adds the last ones.
+    double* const sums[2] = {w.sums.data(), w.sums.data() + w.levelSums / 2};
+    double a = 0.0, b = 0.0;
+    // The weighted residual of the pressures the solve starts from.
+    FineSums(n, sums[0], a, b, [&](int32_t u, double& s, double&) {
+        const Entry& e = entries[u];
+        const float sum = e.ce * P[e.east] + e.cw * P[e.west] + e.cn * P[e.north] + e.cs * P[e.south] +
+                          e.ct * P[e.top] + e.cb * P[e.bottom];
+        const float r = w.weight.data[u] * (sum + e.source - P[e.cell] / e.centre);
+        w.r.data[u] = r;
+        s += r;
+    });
+    // Only differences are fixed where no cell is held: the part of the residual no pressure
+    // can remove goes.
+    const float mean = w.singular ? static_cast<float>(a / n) : 0.0f;
+    MgFor(true, n, [&](int32_t q) {
+        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
+        for (int32_t u = q * kMgBlock; u < hi; ++u) {
+            w.r.data[u] -= mean;
+            StartCorrection(entries[u], u, ne, E);
+        }
     });
     CycleOutcome out;
-    float lastRatio = 0.0f;
-    int slow = 0;
+    double rho = 0.0;
+    float alpha = 0.0f;
     for (;;) {
-        sweep(0);
-        sweep(1);
-        // The fine residual, weighted by the cells' volumes, summed into the first level.
-        MgFor(true, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) {
-                const Entry& e = entries[u];
-                const float sum = e.ce * P[e.east] + e.cw * P[e.west] + e.cn * P[e.north] + e.cs * P[e.south] +
-                                  e.ct * P[e.top] + e.cb * P[e.bottom];
-                w.r.data[u] = w.weight.data[u] * (sum + e.source - P[e.cell] / e.centre);
+        Precondition(entries, n, ne, E);
+        // Colour 0's last sweep, then (z, r) and (z, q) of the last step's q.
+        double zr = 0.0, zq = 0.0;
+        const bool first = out.cycles == 0;
+        FineSums(n, sums[1], zr, zq, [&](int32_t u, double& s, double& t) {
+            const Entry& e = entries[u];
+            if (u < ne) {
+                const float sum = e.ce * E[e.east] + e.cw * E[e.west] + e.cn * E[e.north] + e.cs * E[e.south] +
+                                  e.ct * E[e.top] + e.cb * E[e.bottom];
+                E[e.cell] = (sum + w.r.data[u] / w.weight.data[u]) * e.centre;
             }
+            const double z = E[e.cell];
+            s += z * w.r.data[u];
+            if (!first) t += z * w.q.data[u];
         });
-        MgFor(true, c.n, [&](int32_t b) {
-            const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-            for (int32_t X = b * kMgBlock; X < hi; ++X) {
-                double r = 0.0;
-                for (int32_t a = c.childStart.data[X]; a < c.childStart.data[X + 1]; ++a)
-                    r += w.r.data[c.child.data[a]];
-                c.R.data[X] = static_cast<float>(r);
-            }
+        const double beta = first ? 0.0 : -alpha * zq / rho;
+        if (!std::isfinite(beta) || !(zr > 0.0)) {
+            // (z, r) = 0: nothing is left to solve (a cycle that found so counts).
+            out.failed = !(zr == 0.0);
+            out.converged = zr == 0.0;
+            if (first && out.converged) out.cycles = 1;
+            break;
+        }
+        rho = zr;
+        const float fb = static_cast<float>(beta);
+        // d = z + β·d, q = A·d = A·z + β·q, (d, q).
+        double dq = 0.0;
+        FineSums(n, sums[0], dq, b, [&](int32_t u, double& s, double&) {
+            const Entry& e = entries[u];
+            const float d = E[e.cell] + fb * D[e.cell];
+            const float q = w.weight.data[u] * FineAv(e, E) + fb * w.q.data[u];
+            D[e.cell] = d;
+            w.q.data[u] = q;
+            s += static_cast<double>(d) * q;
         });
-        LevelSolve(w, 0, true);
-        const float scale = LevelScale(c, true);
-        MgFor(true, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) P[w.cellOf.data[u]] += scale * c.E.data[w.parent.data[u]];
-        });
-        sweep(1);
-        sweep(0);
-        ++out.cycles;
-        // The cycle's change against the pressures, in block order; the start of the next.
-        double* const sums = w.sums.data() + 2 * static_cast<size_t>(fb + 1) * (out.cycles & 1);
-        MgFor(true, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            double dd = 0.0, pp = 0.0;
-            for (int32_t u = b * kMgBlock; u < hi; ++u) {
-                const float p = P[w.cellOf.data[u]], d = p - w.p0.data[u];
-                dd += static_cast<double>(d) * d;
-                pp += static_cast<double>(p) * p;
-            }
-            sums[2 * b] = dd, sums[2 * b + 1] = pp;
-        });
+        alpha = static_cast<float>(rho / dq);
+        if (!(dq > 0.0) || !std::isfinite(alpha)) {
+            out.failed = true;
+            break;
+        }
+        // The step, its change against the pressures, and the next cycle's start.
         double dd = 0.0, pp = 0.0;
-        for (int32_t b = 0; b < fb; ++b) dd += sums[2 * b], pp += sums[2 * b + 1];
+        FineSums(n, sums[1], dd, pp, [&](int32_t u, double& s, double& t) {
+            const Entry& e = entries[u];
+            const float step = alpha * D[e.cell];
+            const float p = P[e.cell] + step;
+            P[e.cell] = p;
+            w.r.data[u] -= alpha * w.q.data[u];
+            s += static_cast<double>(step) * step;
+            t += static_cast<double>(p) * p;
+            StartCorrection(e, u, ne, E);
+        });
+        ++out.cycles;
         const float ratio = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
+        if (std::getenv("TN_MG_DEBUG")) MgOnce([&] { std::fprintf(stderr, "cycle %d n %d levels %d ratio %g sing %d\n", out.cycles, n, w.used, ratio, int(w.singular)); });
         if (!std::isfinite(dd + pp)) {
             out.failed = true;
-        } else if (ratio < tol) {
+            break;
+        }
+        static const int minCycles = std::getenv("TN_MG_MIN") ? std::atoi(std::getenv("TN_MG_MIN")) : 1;
+        if (ratio < tol && out.cycles >= minCycles) {
             out.converged = true;
             break;
-        } else if (out.cycles > 1 && ratio > 0.7f * lastRatio) {
-            // Cycles that hardly gain: the sweeps go on instead.
-            out.failed = ++slow >= 2;
-        } else {
-            slow = 0;
         }
-        if (out.failed || out.cycles >= maxCycles) break;
-        lastRatio = ratio;
-        MgFor(true, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) w.p0.data[u] = P[w.cellOf.data[u]];
-        });
+        if (out.cycles >= maxCycles) break;
     }
-    if (out.failed) {
-        // Back to where the last cycle started.
-        MgFor(true, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) P[w.cellOf.data[u]] = w.p0.data[u];
-        });
-        if (gateEntities) MgOnce([] { ApplyGateEntityPressure(); });
-    }
+    // The fields are zero at every cell again for the next solve.
+    MgFor(true, n, [&](int32_t q) {
+        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
+        for (int32_t u = q * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] = D[w.cellOf.data[u]] = 0.0f;
+    });
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;
@@ -668,8 +797,8 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
 #pragma omp barrier
         int count = 0;
         bool converged = false, diverged = false;
-        if (room.multigrid) {
-            const CycleOutcome cycles = CycleTeam(L, room, tol, std::max(1, maxIt / 2), gateEntities);
+        if (room.multigrid && !gateEntities) {
+            const CycleOutcome cycles = CycleTeam(L, room, tol, std::max(1, maxIt / 2));
             count = 2 * cycles.cycles;
             converged = cycles.converged;
         }

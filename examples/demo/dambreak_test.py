@@ -29,6 +29,7 @@ import unittest
 
 BIN = RESULTS = WORK = None
 RUN_LIMIT = 600  # seconds a run
+CRITERION = os.environ.get("TN_DAMBREAK_CRITERION", "1e-6")  # the flow solver's; "" for the default
 GRIDS = ("2", "1", "0.5")
 RELEASES = ("basin", "stopper")
 TIMES = [0.5 + 0.25 * k for k in range(12)]  # T = 0.5 .. 3.25
@@ -58,8 +59,9 @@ def run(release, cell):
     against T from the frames, read back independently."""
     folder = os.path.join(WORK, "%s_%s" % (release, cell))
     shutil.rmtree(folder, ignore_errors=True)
-    r = subprocess.run([os.path.join(BIN, "makedemo"), folder, cell, "--dambreak", release, "--filling-criterion",
-                        "1e-6"], capture_output=True, text=True, timeout=120)
+    criterion = ["--filling-criterion", CRITERION] if CRITERION else []
+    r = subprocess.run([os.path.join(BIN, "makedemo"), folder, cell, "--dambreak", release] + criterion,
+                       capture_output=True, text=True, timeout=120)
     if r.returncode != 0:
         raise AssertionError("makedemo --dambreak %s %s failed (%d): %s" % (release, cell, r.returncode, r.stderr))
     env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C")

@@ -703,6 +703,7 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         });
         const double beta = first ? 0.0 : -alpha * zq / rho;
         if (!std::isfinite(beta) || !(zr > 0.0)) {
+            if (std::getenv("TN_MG_DEBUG2")) MgOnce([&] { std::fprintf(stderr, "fail zr %g zq %g beta %g rho %g first %d singular %d\n", zr, zq, beta, rho, int(first), int(w.singular)); });
             // (z, r) = 0: nothing is left to solve (a cycle that found so counts).
             out.failed = !(zr == 0.0);
             out.converged = zr == 0.0;
@@ -715,8 +716,10 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         double dq = 0.0;
         FineSums(n, sums[0], dq, b, [&](int32_t u, double& s, double&) {
             const Entry& e = entries[u];
-            const float d = E[e.cell] + fb * D[e.cell];
-            const float q = w.weight.data[u] * FineAv(e, E) + fb * w.q.data[u];
+            // The first direction is z itself (q holds no last step yet).
+            const float d = first ? E[e.cell] : E[e.cell] + fb * D[e.cell];
+            const float aq = w.weight.data[u] * FineAv(e, E);
+            const float q = first ? aq : aq + fb * w.q.data[u];
             D[e.cell] = d;
             w.q.data[u] = q;
             s += static_cast<double>(d) * q;
@@ -757,6 +760,7 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         const int32_t hi = std::min(n, (q + 1) * kMgBlock);
         for (int32_t u = q * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] = D[w.cellOf.data[u]] = 0.0f;
     });
+    if (std::getenv("TN_MG_DEBUG2")) MgOnce([&] { std::fprintf(stderr, "solve n %d L %d l0 %d l1 %d cycles %d conv %d failed %d\n", n, w.used, w.levels[0].n, w.used > 1 ? w.levels[1].n : 0, out.cycles, int(out.converged), int(out.failed)); });
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;

@@ -48,7 +48,7 @@ namespace tn::compute::pressure_detail {
 // coarsest; coarsening ends at kMgCoarsest unknowns or kMgMaxLevels levels. A level of fewer than
 // kMgSerial unknowns (and every level below it) goes on one thread: its passes are shorter than
 // a team's barrier. Lists shorter than kMgMinUnknowns are left to the sweeps.
-constexpr int kMgCoarseSweeps = 1, kMgCoarsestSweeps = 32, kMgMaxLevels = 12;
+constexpr int kMgCoarseSweeps = 1, kMgCoarsestSweeps = 12, kMgMaxLevels = 12;
 constexpr int32_t kMgCoarsest = 256, kMgSerial = 16384, kMgMinUnknowns = 64, kMgBlock = 1024;
 
 // The level size from which a team takes a level's passes (tests lower the team threshold to
@@ -108,7 +108,7 @@ struct MgWork {
     // The fine unknowns (the entries' order): cell, volume weight, residual, pressure at the
     // cycle's start, group and its grid position, which links stay inside the group.
     MgBuf<int32_t> cellOf, parent, upKey;
-    MgBuf<float> weight, r, q;
+    MgBuf<float> weight, r, q, sc; // sc: the reciprocal diagonal over the weight
     std::vector<float> fieldE, fieldD; // the correction and the direction over the cells, zero between solves
     MgBuf<uint8_t> inner;
     std::vector<int32_t> unknownOf; // cell → fine unknown, −1 between solves
@@ -145,7 +145,7 @@ inline void ReserveMultigrid(int32_t work) {
     }
     const size_t n = static_cast<size_t>(std::max(work, 1)) + 1;
     w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n);
-    w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.inner.Room(n);
+    w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.sc.Room(n), w.inner.Room(n);
     const size_t blocks = static_cast<size_t>(MgBlocks(work)) + 1;
     if (w.sums.size() < 10 * blocks) w.sums.assign(10 * blocks, 0.0);
     w.levelSums = 4 * blocks; // then two sets of three a block for the levels
@@ -297,7 +297,9 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
             const int32_t cell = entries[u].cell;
             w.cellOf.data[u] = cell;
             unknownOf[cell] = u;
-            w.weight.data[u] = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
+            const float v = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
+            w.weight.data[u] = v;
+            w.sc.data[u] = entries[u].centre / v;
             const int32_t key = (i >> 1) + up.NI * ((j >> 1) + up.NJ * (k >> 1));
             w.upKey.data[u] = key;
             __atomic_store_n(&up.map[key], -2, __ATOMIC_RELAXED);
@@ -600,16 +602,16 @@ inline void FineSweep(const Entry* entries, int32_t lo, int32_t hi, float* e) {
             const Entry& q = entries[u];
             const float sum = q.ce * e[q.east] + q.cw * e[q.west] + q.cn * e[q.north] + q.cs * e[q.south] +
                               q.ct * e[q.top] + q.cb * e[q.bottom];
-            e[q.cell] = (sum + w.r.data[u] / w.weight.data[u]) * q.centre;
+            e[q.cell] = sum * q.centre + w.r.data[u] * w.sc.data[u];
         }
     });
 }
 
 // Colour 0's start of the cycle from a zero correction: its equation alone (its neighbours, of
 // colour 1, are zero), e = r / V · (1 / diagonal); colour 1 zero.
-inline void StartCorrection(const Entry& q, int32_t u, int32_t ne, float* E) {
+inline void StartCorrection(int32_t cell, int32_t u, int32_t ne, float* E) {
     const MgWork& w = Multigrid();
-    E[q.cell] = u < ne ? w.r.data[u] / w.weight.data[u] * q.centre : 0.0f;
+    E[cell] = u < ne ? w.r.data[u] * w.sc.data[u] : 0.0f;
 }
 
 // The cycle's middle part of z = M⁻¹·r, colour 0 started (StartCorrection): colour 1's sweep,
@@ -679,7 +681,7 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         const int32_t hi = std::min(n, (q + 1) * kMgBlock);
         for (int32_t u = q * kMgBlock; u < hi; ++u) {
             w.r.data[u] -= mean;
-            StartCorrection(entries[u], u, ne, E);
+            StartCorrection(w.cellOf.data[u], u, ne, E);
         }
     });
     CycleOutcome out;
@@ -691,13 +693,13 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         double zr = 0.0, zq = 0.0;
         const bool first = out.cycles == 0;
         FineSums(n, sums[1], zr, zq, [&](int32_t u, double& s, double& t) {
-            const Entry& e = entries[u];
             if (u < ne) {
+                const Entry& e = entries[u];
                 const float sum = e.ce * E[e.east] + e.cw * E[e.west] + e.cn * E[e.north] + e.cs * E[e.south] +
                                   e.ct * E[e.top] + e.cb * E[e.bottom];
-                E[e.cell] = (sum + w.r.data[u] / w.weight.data[u]) * e.centre;
+                E[e.cell] = sum * e.centre + w.r.data[u] * w.sc.data[u];
             }
-            const double z = E[e.cell];
+            const double z = E[w.cellOf.data[u]];
             s += z * w.r.data[u];
             if (!first) t += z * w.q.data[u];
         });
@@ -732,14 +734,14 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         // The step, its change against the pressures, and the next cycle's start.
         double dd = 0.0, pp = 0.0;
         FineSums(n, sums[1], dd, pp, [&](int32_t u, double& s, double& t) {
-            const Entry& e = entries[u];
-            const float step = alpha * D[e.cell];
-            const float p = P[e.cell] + step;
-            P[e.cell] = p;
+            const int32_t cell = w.cellOf.data[u];
+            const float step = alpha * D[cell];
+            const float p = P[cell] + step;
+            P[cell] = p;
             w.r.data[u] -= alpha * w.q.data[u];
             s += static_cast<double>(step) * step;
             t += static_cast<double>(p) * p;
-            StartCorrection(e, u, ne, E);
+            StartCorrection(cell, u, ne, E);
         });
         ++out.cycles;
         const float ratio = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));

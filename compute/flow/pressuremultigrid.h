@@ -1,35 +1,36 @@
-// The cell-centred pressure solve as a multigrid cycle. A red/black sweep removes the error that
+// The cell-centred pressure solve in multigrid cycles. A red/black sweep removes the error that
 // changes from cell to cell at once but the smooth error over many cells only slowly, and the
-// slower the finer the grid: the plain solve's sweeps per step grew with the grid, and its stop
-// test (the sweep's change against the pressure) passed while much of the smooth error was left,
-// so a free-surface front lagged on coarse and fine grids alike. A cycle smooths with one
-// Gauss-Seidel sweep (an over-relaxed sweep leaves the error rough), corrects the pressures from
-// the coarser levels, where the smooth error is local again, and smooths once more:
+// slower the finer the grid; and the sweeps' stop test (a sweep's change against the pressures)
+// passed while much of the smooth error was left, so a free-surface front moved differently on
+// a coarse and a fine grid. Here the equations are solved by conjugate gradients, each step's
+// direction from a cycle:
 //
-//   sweep → residual → coarse levels → corrected pressures → sweep → the cycle's change
+//   Gauss-Seidel sweep (colour 0, 1) → residual → coarse levels → correction → sweep (1, 0)
 //
 // The unknowns are the cells of the equation's lists; the cells it holds fixed (the free
-// surface's cells, the inlets, the empty cells) stay fixed, so the correction is zero there.
-// The coarse levels join the unknowns of 2 × 2 × 2 cells of the level below (only the cells
-// that are unknowns: a coarse unknown is a group that has one). Their equations are the fine
-// equations, each weighted by its cell's volume (which makes the graded equations symmetric),
-// summed over the joined cells (a Galerkin product with a piecewise constant prolongation): a
-// link across the faces between two groups is the sum of the fine links across them, a link
-// inside a group cancels, and what ties a cell to a fixed cell stays in its diagonal. Each
-// level's correction is scaled by the factor that minimises the level's energy norm of the error
-// along it (a piecewise constant correction alone is about half as large as it should be). Where
-// no cell is held (the filled cavity's pressure is fixed only up to a constant) every coarse
-// right-hand side loses its mean, so the constant is left to the level's own normalisation.
+// surface's, the inlets', the empty cells) stay fixed, so a correction is zero there. The
+// coarse levels join the unknowns of 2 × 2 × 2 cells of the level below (only cells that are
+// unknowns: a group exists where it has one). Their equations are the fine equations, each
+// weighted by its cell's volume (which makes the graded equations symmetric), summed over the
+// joined cells (a Galerkin product with a piecewise constant prolongation): a link across the
+// faces between two groups is the sum of the fine links across them, a link inside a group
+// cancels, and what ties a cell to a held cell stays in its diagonal. Each coarse level is
+// solved by two conjugate steps whose directions come from its own cycle (TwoStepSolve): a
+// piecewise constant correction alone is about half as large as it should be, and the gain of
+// plain cycles wanes with every level. Where no cell is held (the filled cavity's pressure is
+// fixed only up to a constant) the residuals lose their mean.
 //
-// The stopping rule is the sweeps' with the cycle as the iteration: the cycle's change of the
-// pressures against the pressures (||Δp|| / ||p||) below the tolerance. A cycle counts as its
-// two fine sweeps in the iteration count and against the iteration limit. A solve whose cycles
-// stop converging goes back to where its last cycle started and goes on with the sweeps alone.
+// The stopping rule is the sweeps' with a conjugate step as the iteration: the step's change of
+// the pressures against the pressures (||Δp|| / ||p||) below the tolerance. A step counts as
+// its cycle's two fine sweeps in the iteration count and against the iteration limit. A step
+// that cannot be taken leaves the pressures as the last one did and the sweeps go on from there;
+// so do the lists too short for a cycle to pay, the Jacobi scheme and the runs with volume gates
+// (their pressures follow the sweeps).
 //
 // Every pass writes only what its own unknown owns; sums are kept per fixed block and added in
-// block order, and each group adds its members in the order of their numbers, so the results
-// have the same bits on any number of threads and whether a region's team or the item team
-// takes the passes. TARNOVALIS_PRESSURE_MULTIGRID=0 turns the cycle off (the sweeps alone).
+// block order, and each group adds its members in the order of their slots, so the results have
+// the same bits on any number of threads and whether a region's team or the item team takes the
+// passes. TARNOVALIS_PRESSURE_MULTIGRID=0 turns the cycles off (the sweeps alone).
 #pragma once
 
 #include "compute/flow/pressuresweep.h"
@@ -40,20 +41,20 @@
 #include <cstdlib>
 #include <memory>
 #include <omp.h>
-#include <cstdio>
 
 namespace tn::compute::pressure_detail {
 
 // Red/black sweeps of a coarse level before and after the next level's correction, and of the
-// coarsest; coarsening ends at kMgCoarsest unknowns or kMgMaxLevels levels. A level of fewer than
-// kMgSerial unknowns (and every level below it) goes on one thread: its passes are shorter than
-// a team's barrier. Lists shorter than kMgMinUnknowns are left to the sweeps.
+// coarsest; coarsening ends at kMgCoarsest unknowns, at kMgMaxLevels levels or where a level
+// hardly shrinks. A level smaller than the team threshold (and every level below it) goes on one
+// thread: its passes are shorter than a team's barrier. Lists shorter than kMgMinUnknowns are
+// left to the sweeps.
 constexpr int kMgCoarseSweeps = 1, kMgCoarsestSweeps = 12, kMgMaxLevels = 12;
-constexpr int32_t kMgCoarsest = 256, kMgSerial = 16384, kMgMinUnknowns = 64, kMgBlock = 1024;
+constexpr int32_t kMgCoarsest = 256, kMgMinUnknowns = 64, kMgBlock = 1024;
 
-// The level size from which a team takes a level's passes (tests lower the team threshold to
-// run their small boxes' levels through a team too).
-inline int32_t MgSerial() { return std::min(kMgSerial, TeamMinCells()); }
+// The level size from which a team takes a level's passes: the team threshold (tests lower it
+// to run their small boxes' levels through a team too).
+inline int32_t MgSerial() { return TeamMinCells(); }
 
 // Whether the solves go in cycles: from the environment at the first solve; tests set it.
 inline bool& PressureMultigridSwitch() {
@@ -705,7 +706,6 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         });
         const double beta = first ? 0.0 : -alpha * zq / rho;
         if (!std::isfinite(beta) || !(zr > 0.0)) {
-            if (std::getenv("TN_MG_DEBUG2")) MgOnce([&] { std::fprintf(stderr, "fail zr %g zq %g beta %g rho %g first %d singular %d\n", zr, zq, beta, rho, int(first), int(w.singular)); });
             // (z, r) = 0: nothing is left to solve (a cycle that found so counts).
             out.failed = !(zr == 0.0);
             out.converged = zr == 0.0;
@@ -745,13 +745,11 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         });
         ++out.cycles;
         const float ratio = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-        if (std::getenv("TN_MG_DEBUG")) MgOnce([&] { std::fprintf(stderr, "cycle %d n %d levels %d ratio %g sing %d\n", out.cycles, n, w.used, ratio, int(w.singular)); });
         if (!std::isfinite(dd + pp)) {
             out.failed = true;
             break;
         }
-        static const int minCycles = std::getenv("TN_MG_MIN") ? std::atoi(std::getenv("TN_MG_MIN")) : 1;
-        if (ratio < tol && out.cycles >= minCycles) {
+        if (ratio < tol) {
             out.converged = true;
             break;
         }
@@ -762,7 +760,6 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         const int32_t hi = std::min(n, (q + 1) * kMgBlock);
         for (int32_t u = q * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] = D[w.cellOf.data[u]] = 0.0f;
     });
-    if (std::getenv("TN_MG_DEBUG2")) MgOnce([&] { std::fprintf(stderr, "solve n %d L %d l0 %d l1 %d cycles %d conv %d failed %d\n", n, w.used, w.levels[0].n, w.used > 1 ? w.levels[1].n : 0, out.cycles, int(out.converged), int(out.failed)); });
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;

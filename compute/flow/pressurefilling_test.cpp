@@ -23,6 +23,15 @@ using tn::compute::testkit::StageBox;
 namespace {
 
 constexpr float kRho = 7.0f;
+
+// The switch of the pressure cycles, set for a test and put back.
+struct ScopedCycles {
+    bool saved;
+    explicit ScopedCycles(bool on) : saved(pressure_detail::PressureMultigridSwitch()) {
+        pressure_detail::PressureMultigridSwitch() = on;
+    }
+    ~ScopedCycles() { pressure_detail::PressureMultigridSwitch() = saved; }
+};
 constexpr float kG = 980.0f;
 
 // ---- Hydrostatic pressure at rest: one flow stage from rest under gravity ----------------------
@@ -343,6 +352,9 @@ INSTANTIATE_TEST_SUITE_P(Axes, FaceDensity, ::testing::Combine(::testing::Values
 
 TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions) {
     const ScopedTeamMinCells team(0);  // a small box, through the team all the same
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "cycles" : "sweeps");
+    const ScopedCycles cycles(on);
     std::vector<float> reference;
     struct Run {
         int threads, scheme, reduction;
@@ -376,6 +388,7 @@ TEST(PressureWhileFilling, SameBitsOnOneAndEightThreadsWithAndWithoutReductions)
             }
         }
     }
+  }
     omp_set_num_threads(1);  // thousands of short sweeps: one thread is fastest on a busy machine
 }
 
@@ -471,6 +484,7 @@ struct CycleBox : CutCellBox {
 // A cycle's change bounds the error left: at 0.001 the pressures lie within 0.001 of the
 // converged ones on a small and a 27 times larger box, in about as many sweeps.
 TEST(PressureMultigrid, DefaultCriterionMeetsTheConvergedPressureInSweepsThatDoNotGrowWithTheGrid) {
+    const ScopedCycles cycles(true);
     omp_set_num_threads(2);
     for (bool filled : {false, true}) {
         int counts[2] = {0, 0};
@@ -596,6 +610,7 @@ std::vector<std::string> gLog;
 void RecordLog(const char* line) { gLog.emplace_back(line); }
 
 TEST(PressureWhileFilling, UnconvergedSolvesAreCountedAndWarnedOnce) {
+    const ScopedCycles cycles(true); // a cycle, then a sweep to the limit
     gLog.clear();
     CutCellBox box;
     FlowHooks.RunLog = &RecordLog;

@@ -169,7 +169,8 @@ BENCHMARK(BM_DemoRun)->Arg(50)->Arg(25)->Iterations(1)->UseManualTime()->Unit(be
 
 // The demo's filling phase (run mode 5, the run ending when the cavity is full: the flow and
 // the heat of the whole grid every step) in process. Args: cell size in tenths of a
-// millimetre, threads. The goal of the team is wall_s on 4 threads under 1/2.5 of 1 thread's.
+// millimetre, threads. The goal of the team is wall_s on 4 threads under 1/2.5 of 1 thread's,
+// on 8 under 1/4.
 void BM_DemoFilling(benchmark::State& state) {
     fs::path folder;
     const std::string project = MakeBenchDemo(state, "tn_demofill_bench_", &folder, {"--end-filling", "100"});
@@ -186,7 +187,7 @@ void BM_DemoFilling(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFilling)
     ->ArgNames({"cell", "threads"})
-    ->ArgsProduct({{50, 25}, {1, 2, 4}})
+    ->ArgsProduct({{50, 25}, {1, 2, 4, 8}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

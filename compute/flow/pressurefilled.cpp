@@ -6,7 +6,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
-#include "compute/flow/pressuresweep.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
 #include "compute/state/solverstate.h"

@@ -1,4 +1,5 @@
 #include "compute/flow/flow.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/flow/flowbox_test.h"
 #include "compute/state/teamsize.h"
 
@@ -82,14 +83,19 @@ TEST(PressureAfterFilling, IterationCounts) {
         EXPECT_EQ(PressureIter.IterationTotal, 14);
         EXPECT_EQ(PressureIter.UnconvergedSolves, 1);
     }
-    {
-        FullBox box;  // converged at once (no divergence) still runs five iterations
+    for (bool cycles : {false, true}) {
+        // Converged at once (no divergence): the sweeps still run five iterations; a cycle
+        // (two sweeps) finds nothing to solve.
+        const bool saved = pressure_detail::PressureMultigridSwitch();
+        pressure_detail::PressureMultigridSwitch() = cycles;
+        FullBox box;
         std::fill(box.U.begin(), box.U.end(), 0.0f);
         std::fill(box.V.begin(), box.V.end(), 0.0f);
         std::fill(box.W.begin(), box.W.end(), 0.0f);
         FlowSet.FeedingFlowTolerance = 0.5f;
         CalP_SOR_Fend();
-        EXPECT_EQ(PressureIter.IterationCount, 5);
+        EXPECT_EQ(PressureIter.IterationCount, cycles ? 2 : 5);
+        pressure_detail::PressureMultigridSwitch() = saved;
     }
     {
         FullBox box;  // no cell holds melt: one empty iteration

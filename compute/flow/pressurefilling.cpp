@@ -8,7 +8,7 @@
 #include "compute/flow/flow.h"
 #include "compute/flow/flowfields.h"
 #include "compute/flow/flowstage.h"
-#include "compute/flow/pressuresweep.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/state/itemteam.h"
 #include "compute/state/teamsize.h"
 #include "compute/state/fieldstore.h"
@@ -390,7 +390,7 @@ void CalP_SOR() {
             FlowLists.OddCastCount = no;
             lists.allCount = m, lists.evenCount = ne, lists.oddCount = no;
             fused = sweeps && parallelSweeps && RunParallel(m) == team;
-            if (fused) room = ReserveIteration(lists);
+            if (fused) room = ReserveCycles(lists);
         }
 
         // Each thread's own pieces, then those the others have left (here and in 13, TeamShare):

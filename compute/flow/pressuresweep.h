@@ -195,6 +195,7 @@ struct IterationRoom {
     Entry* second = nullptr;
     Change* changes = nullptr;  // the entries' changes of a team's sweep, in the entries' order
     std::atomic<int32_t>* done = nullptr; // the ended pieces of each block, zero between sweeps
+    bool multigrid = false;               // the iteration goes in multigrid cycles
 };
 
 // The changes and the piece counts of a team's sweeps, allocated as the entries are.
@@ -232,83 +233,6 @@ inline IterationRoom ReserveIteration(const SweepLists& L) {
     r.changes = Sweeps().changes.get();
     r.done = Sweeps().counts.Reserve(half);
     return r;
-}
-
-// Sweeps until the relative change falls below tol after at least `minimum` sweeps, or maxIt
-// sweeps (at least one). Called by every thread of a region, a barrier per sweep (and colour):
-// each thread adds the block sums in block order itself (even blocks, then odd), so all take
-// the same decision and the residual is that of one thread, on any number of threads.
-// gateEntities applies the volume-gate pressures after each sweep, on one thread. A
-// non-finite residual stops the iteration with `diverged` set; the caller reports it. One
-// thread writes `out` at the end, without a barrier: the region's end is the caller's.
-inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float omega, float tol, int minimum,
-                        int maxIt, bool gateEntities, IterationResult& out) {
-    const int32_t be = room.be, total = room.total;
-    const int32_t ncell = FieldSizes.NCELL;
-    Entry* const first = room.first;
-    Entry* const second = room.second;
-    {
-        if (L.sor) {
-            Gather(L.even, L.evenCount, first);
-            Gather(L.odd, L.oddCount, second);
-        } else {
-            Gather(L.all, L.allCount, first);
-        }
-#pragma omp barrier
-        int count = 0;
-        bool converged = false, diverged = false;
-        for (;;) {
-            double* bd = room.sd[count & 1];
-            double* bp = room.sp[count & 1];
-            if (L.sor) {
-                SweepBlocks(first, L.evenCount, Pressure, omega, bd, bp, room.changes, room.done,
-                            FlowShares());
-                SweepBlocks(second, L.oddCount, Pressure, omega, bd + be, bp + be, room.changes + L.evenCount,
-                            room.done + be, FlowShares());
-            } else {
-#pragma omp for schedule(static)
-                for (int32_t c = 0; c <= ncell; ++c) WorkField[c] = Pressure[c];
-                SweepBlocks(first, L.allCount, WorkField, omega, bd, bp, room.changes, room.done,
-                            FlowShares());
-            }
-            ++count;
-            double dd = 0.0, pp = 0.0;
-            for (int32_t b = 0; b < total; ++b) {
-                dd += bd[b];
-                pp += bp[b];
-            }
-            if (!std::isfinite(dd + pp)) {
-                diverged = true;
-                break;
-            }
-            if (gateEntities) {
-#pragma omp single
-                ApplyGateEntityPressure();
-            }
-            const float r = static_cast<float>(std::sqrt(dd / (1.0e-10 + pp)));
-            if (r < tol && count >= minimum) {
-                converged = true;
-                break;
-            }
-            if (count >= maxIt) break;
-        }
-#pragma omp single nowait
-        {
-            out.count = count;
-            out.converged = converged;
-            out.diverged = diverged;
-        }
-    }
-}
-
-// The iteration in a region of its own.
-inline IterationResult Iterate(const SweepLists& L, float omega, bool parallel, float tol, int minimum, int maxIt,
-                               bool gateEntities) {
-    const IterationRoom room = ReserveIteration(L);
-    IterationResult out;
-#pragma omp parallel if (parallel && RunParallel(room.work))
-    IterateTeam(L, room, omega, tol, minimum, maxIt, gateEntities, out);
-    return out;
 }
 
 }  // namespace tn::compute::pressure_detail

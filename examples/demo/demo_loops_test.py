@@ -57,9 +57,10 @@ def tail(text, lines=25):
     return "\n".join(text.splitlines()[-lines:])
 
 
-def run_headless(folder):
+def run_headless(folder, **extra_env):
+    env = dict(solver_env(folder), **extra_env)
     r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),
-                        "-core", CORES], env=solver_env(folder), cwd=folder, capture_output=True, text=True,
+                        "-core", CORES], env=env, cwd=folder, capture_output=True, text=True,
                        timeout=RUN_LIMIT)
     return r.returncode, r.stderr
 
@@ -393,7 +394,10 @@ class IterationLimit(unittest.TestCase):
         for name, cell, options, kind, phase in self.CASES:
             with self.subTest(name):
                 folder = make("iteration_limit_" + name, *options, cell=cell)
-                status, err = run_headless(folder)
+                # The pressure cases through the sweeps alone: the multigrid cycles converge those
+                # solves within their limits (both end in the same count and warning).
+                extra = {"TARNOVALIS_PRESSURE_MULTIGRID": "0"} if kind == "Pressure" else {}
+                status, err = run_headless(folder, **extra)
                 self.assertEqual(status, 0, "exit status %d\n%s" % (status, tail(err)))
                 with open(os.path.join(result_folder(folder), "demo.inf"), encoding="utf-8",
                           errors="replace") as f:

@@ -393,10 +393,13 @@ bool SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             out.met = conv;
         }
         // The result back in phi where the last sweep left it in WorkField; a cell closed on both
-        // sides along the axis takes the mean of those two face velocities.
+        // sides along the axis takes the mean of those two face velocities. No barrier after it:
+        // what follows in the region is the next component's assembly, which reads neither this
+        // component's velocities nor WorkField and writes nothing read here, and ends with a
+        // barrier before the next solve touches WorkField and the entries; or the region's end.
         if (!stop) {
             const float* last = buffer[from];
-            PassFor(0, nfluid - 1, [&](int32_t l) {
+            PassFor<false>(0, nfluid - 1, [&](int32_t l) {
                 const Entry& e = entries[l];
                 const int32_t P = e.cell;
                 float v = last[P];

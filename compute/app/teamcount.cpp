@@ -1,5 +1,5 @@
 // libgomp's entry points that start a region or wait at a barrier, wrapped: each wrapper counts
-// and calls libgomp's own. Linked into benchmark programs only.
+// and calls libgomp's own. Linked into the benchmark programs and their test only.
 //
 // With TARNOVALIS_TEAM_GAPS set, the program also prints at its end where the solver's thread
 // spent the time between one region's end and the next one's start (the serial work the team's

@@ -12,6 +12,7 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/app/teamcount.h"
 #include "compute/app/benchmain.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,18 +41,35 @@ namespace fs = std::filesystem;
 namespace {
 
 // Counters around the installed step routines: a flow step is a CalFlow call, a heat step a
-// call of whichever heat step the run's material selects.
-int64_t g_flowSteps = 0, g_heatSteps = 0;
+// call of whichever heat step the run's material selects; and the regions and barriers the
+// solver's thread passed in each (teamcount.h), the heat steps of the filling (a flow step
+// since the last heat step) apart from those of the solidification.
+int64_t g_flowSteps = 0, g_heatSteps = 0, g_fillHeatSteps = 0;
+int64_t g_flowAtLastHeat = 0;
+TeamCounts g_inFlow, g_inFillHeat, g_inSolidHeat, g_runStart;
 void (*g_calFlow)() = nullptr;
 void (*g_heat[4])() = {};
 
+void Add(TeamCounts& to, const TeamCounts& d) {
+    to.regions += d.regions;
+    to.barriers += d.barriers;
+    to.itemLoops += d.itemLoops;
+}
+
 template <int N> void CountedHeat() {
     ++g_heatSteps;
+    const bool filling = g_flowSteps != g_flowAtLastHeat;
+    g_flowAtLastHeat = g_flowSteps;
+    if (filling) ++g_fillHeatSteps;
+    const TeamCounts t0 = TeamCountsNow();
     g_heat[N]();
+    Add(filling ? g_inFillHeat : g_inSolidHeat, TeamCountsNow() - t0);
 }
 void CountedFlow() {
     ++g_flowSteps;
+    const TeamCounts t0 = TeamCountsNow();
     g_calFlow();
+    Add(g_inFlow, TeamCountsNow() - t0);
 }
 
 void InstallCountedRun() {
@@ -98,12 +117,22 @@ std::string MakeBenchDemo(benchmark::State& state, const std::string& prefix, fs
 
 // One whole run of `project` in process on `threads` threads (0: every core), headless (no
 // display, as a compute server); its exit status, the wall seconds in `seconds`.
+// The process's processor time so far (user and system, every thread), seconds.
+double ProcessCpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+double g_runCpu = 0.0;
+
 int RunInProcess(const std::string& project, double* seconds, int threads = 0, double* steal = nullptr) {
     InstallCountedRun();
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     const std::string cores = std::to_string(threads > 0 ? threads : omp_get_max_threads());
-    g_flowSteps = g_heatSteps = 0;
+    g_flowSteps = g_heatSteps = g_fillHeatSteps = g_flowAtLastHeat = 0;
+    g_inFlow = g_inFillHeat = g_inSolidHeat = TeamCounts{};
+    g_runStart = TeamCountsNow();
     // The program starts one solver thread per process; each benchmark is a fresh run.
     ResetSolverThreadForTest();
     std::vector<std::string> words{"tncompute", "-file", project, "-core", cores, "-ignore_update"};
@@ -112,9 +141,11 @@ int RunInProcess(const std::string& project, double* seconds, int threads = 0, d
     argv.push_back(nullptr);
     int argc = static_cast<int>(words.size());
     const CoreClock c0 = ReadCoreClock();
+    const double cpu0 = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     const int status = TncomputeMain(argc, argv.data(), nullptr);
     *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    g_runCpu = ProcessCpuSeconds() - cpu0;
     if (steal) *steal = StealShare(c0, ReadCoreClock());
     return status;
 }
@@ -137,6 +168,22 @@ bool TimedRuns(benchmark::State& state, const std::string& project, const fs::pa
     return false;
 }
 
+// Regions and barriers (with the regions' joins) a step on the solver's thread: the flow step,
+// the heat step of a filling step and of a solidification step, and every step in all (output,
+// step control and the rest with them); the item team's loops where the run used it.
+void TeamCounters(benchmark::State& state) {
+    const auto per = [](int64_t n, int64_t steps) { return steps > 0 ? double(n) / double(steps) : 0.0; };
+    const int64_t solidSteps = g_heatSteps - g_fillHeatSteps;
+    const TeamCounts all = TeamCountsNow() - g_runStart;
+    state.counters["flow_regions"] = per(g_inFlow.regions, g_flowSteps);
+    state.counters["flow_barriers"] = per(g_inFlow.barriers + g_inFlow.regions, g_flowSteps);
+    state.counters["fillheat_barriers"] = per(g_inFillHeat.barriers + g_inFillHeat.regions, g_fillHeatSteps);
+    state.counters["solidheat_regions"] = per(g_inSolidHeat.regions, solidSteps);
+    state.counters["solidheat_barriers"] = per(g_inSolidHeat.barriers + g_inSolidHeat.regions, solidSteps);
+    state.counters["step_barriers"] = per(all.barriers + all.regions, SolverRun.StepCount);
+    state.counters["item_loops"] = per(all.itemLoops, SolverRun.StepCount);
+}
+
 // The figures of a whole run that took `seconds`: steps, sizes and throughput.
 void RunCounters(benchmark::State& state, double seconds) {
     const double per = seconds > 0 ? 1.0 / seconds : 0.0;
@@ -146,12 +193,16 @@ void RunCounters(benchmark::State& state, double seconds) {
     state.counters["NCELL"] = RunFields.NCELL;
     state.counters["NGRID"] = RunFields.NGRID;
     state.counters["wall_s"] = seconds;
+    // Processor time of every thread over the wall time: one on one thread that never waits.
+    state.counters["cpu_s"] = g_runCpu;
+    state.counters["cpu_per_wall"] = seconds > 0 ? g_runCpu / seconds : 0.0;
     state.counters["steps_per_s"] = double(SolverRun.StepCount) * per;
     state.counters["flow_cell_steps_per_s"] = double(g_flowSteps) * RunFields.NCELL * per;
     state.counters["heat_node_steps_per_s"] = double(g_heatSteps) * RunFields.NGRID * per;
     // Flow solves of the run that stopped at their iteration limit, and those while filling.
     state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
     state.counters["pressure_limit_hits_filling"] = double(PressureIter.UnconvergedFilling);
+    TeamCounters(state);
 }
 
 void BM_DemoRun(benchmark::State& state) {
@@ -239,6 +290,9 @@ void BM_HeatStepTable(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(SolverRun.StepCount);
     state.counters["solid_s"] = SolverRun.SimTime;
     state.counters["wall_s"] = seconds;
+    // Processor time of every thread over the wall time: one on one thread that never waits.
+    state.counters["cpu_s"] = g_runCpu;
+    state.counters["cpu_per_wall"] = seconds > 0 ? g_runCpu / seconds : 0.0;
     state.counters["NGRID"] = RunFields.NGRID;
     double before = 0.0;
     for (const Previous& p : previous)

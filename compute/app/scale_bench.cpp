@@ -34,6 +34,7 @@
 #include "compute/app/runloops.h"
 #include "compute/app/runwiring.h"
 #include "compute/app/solverthread.h"
+#include "compute/app/teamcount.h"
 #include "compute/app/benchmain.h"
 #include "compute/app/bindheat.h"
 #include "compute/app/threads.h"
@@ -79,6 +80,7 @@ struct Mark {
     int64_t pressure = 0, heat = 0, sweeps = 0;
     double iterating = 0;
     CoreClock clock;
+    TeamCounts team;
     float fill = 0, solid = 0;
 };
 Mark MarkNow() {
@@ -89,6 +91,7 @@ Mark MarkNow() {
     m.sweeps = RunHeatModel().S.HeatSweepTotal;
     m.iterating = HeatIterationSeconds().load();
     m.clock = ReadCoreClock();
+    m.team = TeamCountsNow();
     m.fill = SolverRun.FillingRate;
     m.solid = SolverRun.SolidifiedFraction;
     return m;
@@ -268,6 +271,11 @@ void BM_Scale(benchmark::State& state) {
     state.counters["NGRID"] = ngrid;
     state.counters["step_ms"] = 1000.0 * s / steps;
     state.counters["steal_share"] = StealShare(g_window.a.clock, g_window.b.clock);
+    // The solver thread's regions and barriers (the regions' joins among them) a step.
+    const TeamCounts team = g_window.b.team - g_window.a.team;
+    state.counters["regions_per_step"] = double(team.regions) / steps;
+    state.counters["barriers_per_step"] = double(team.barriers + team.regions) / steps;
+    state.counters["item_loops_per_step"] = double(team.itemLoops) / steps;
     // The least traffic of the timed steps, per second: the heat over every grid node, the flow
     // over the cast cells.
     double bytesPerSecond = 0.0, sweepGBs = 0.0;

@@ -391,6 +391,7 @@ void VfConvJ() {
     HandOver* plan = gPass.plan.data();
     const std::size_t cells = std::size_t(ncell) + 1;
     int32_t handOvers = 0, packs = 0;
+    const bool extraFluxes = Fill.Plunger.NPLUNGER > 0 || FlowSet.VolumeGateCount > 0;
 
     // One parallel region for the passes 1 to 12, their loops in the order they ran one region
     // each; what must keep list order keeps it for each cell it writes, between the same
@@ -407,10 +408,16 @@ void VfConvJ() {
         // 2, 3, 4
         FaceFluxes(g, nopenall);
         lap(2);
+        // The plungers' and volume gates' fluxes on one thread, the others waiting for them;
+        // without either (the same for every thread) the flux pass's own barrier suffices.
+        if (extraFluxes) {
 #pragma omp single
-        {
-            if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
-            if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
+            {
+                if (Fill.Plunger.NPLUNGER > 0) PlungerFluxes(g);
+                if (FlowSet.VolumeGateCount > 0) VolumeGateFluxes(g);
+                lap(4);
+            }
+        } else {
             lap(4);
         }
         // 5

@@ -20,7 +20,8 @@ void BC_S_MIX();
 void ApplySurfaceVelocityCondition();
 // The same in two parts, for a region that also runs other passes: the room it needs, on the
 // calling thread before the region (returns its list's length, 0 when no scheme runs), then
-// the pass, called by every thread of the region (a barrier at its end).
+// the pass, called by every thread of the region (no barrier at its end: it writes face
+// velocities only, and what follows must not read them before a barrier).
 int32_t PrepareSurfaceVelocityCondition();
 void ApplySurfaceVelocityConditionTeam();
 

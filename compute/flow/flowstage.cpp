@@ -44,7 +44,9 @@ inline void CopyCells(float* to, const float* from) {
 
 // The surface-velocity condition of the run's scheme, then the domain faces; with
 // `interpolated` the face velocities from the cell-centred ones before them. Those of them on a
-// team share one region; where the item team takes their loops, they open none.
+// team share one region; where the item team takes their loops, they open none. The surface
+// condition's last pass and the domain faces' first share one barrier: the one writes face
+// velocities, the other reads none.
 void BoundaryVelocities(bool interpolated = false) {
     const int32_t surface = PrepareSurfaceVelocityCondition();
     const int32_t faces = PrepareBC_D();

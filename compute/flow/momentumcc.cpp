@@ -267,8 +267,9 @@ bool SolveTeamRuns() { return momentum::RunParallel(FlowLists.FluidCellCount) &&
 
 // One component's assembly, boundary terms and sweeps, called by every thread of the solve's
 // region (a barrier per sweep and one at the end): every thread adds the block sums in block
-// order itself, so all take the same decision and the sums are those of one thread.
-void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembly& how, Outcome& out) {
+// order itself, so all take the same decision and the sums are those of one thread. Returns
+// whether the solve diverged, as `out` will say once the region has ended.
+bool SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembly& how, Outcome& out) {
     const int32_t* g = GridToCell;
     const int32_t nfluid = FlowLists.FluidCellCount, ncell = FieldSizes.NCELL;
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -382,7 +383,9 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
                 break;
             }
         }
-#pragma omp single
+        // Every thread took the same decisions: one records them, and no thread waits for it
+        // (they are read after the region; inside it each thread goes by its own `stop`).
+#pragma omp single nowait
         {
             out.sweeps = done;
             out.latest = from;
@@ -390,10 +393,13 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
             out.met = conv;
         }
         // The result back in phi where the last sweep left it in WorkField; a cell closed on both
-        // sides along the axis takes the mean of those two face velocities.
+        // sides along the axis takes the mean of those two face velocities. No barrier after it:
+        // what follows in the region is the next component's assembly, which reads neither this
+        // component's velocities nor WorkField and writes nothing read here, and ends with a
+        // barrier before the next solve touches WorkField and the entries; or the region's end.
         if (!stop) {
             const float* last = buffer[from];
-            PassFor(0, nfluid - 1, [&](int32_t l) {
+            PassFor<false>(0, nfluid - 1, [&](int32_t l) {
                 const Entry& e = entries[l];
                 const int32_t P = e.cell;
                 float v = last[P];
@@ -405,6 +411,7 @@ void SolveTeam(int comp, float* phi, const float* phi0, bool feed, const Assembl
                 phi[P] = v;
             });
         }
+        return stop;
     }
 }
 
@@ -457,10 +464,8 @@ void CalPhiComponents(bool feed, float* const phi[3], float* const phi0[3], void
             before();
 #pragma omp barrier
         }
-        for (int c = 0; c < 3; ++c) {
-            SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c]);
-            if (out[c].diverged) break;
-        }
+        for (int c = 0; c < 3; ++c)
+            if (SolveTeam(c + 1, phi[c], phi0[c], feed, how[c], out[c])) break;
     }
     for (int c = 0; c < 3; ++c) FinishSolve(c + 1, phi[c], feed, out[c]);
 }

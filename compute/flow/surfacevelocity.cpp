@@ -32,7 +32,10 @@ int32_t PrepareEntries() {
 }
 
 // Called by every thread of a region (after PrepareEntries), or alone where the region was left
-// for the item team (PassFor); ends with a barrier.
+// for the item team (PassFor). Its last pass writes only face velocities and ends without a
+// barrier: what follows it in a region is the domain faces' wall pass (BoundaryVelocities),
+// which reads the fill, the pressure and the cell states only and ends with a barrier of its
+// own, or the region's end.
 template <Scheme scheme>
 void SurfaceConditionTeam() {
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
@@ -55,7 +58,7 @@ void SurfaceConditionTeam() {
             e[0] = U[c], e[1] = U[GridToCell[ijk - 1]], e[2] = V[c], e[3] = V[GridToCell[ijk - imax]];
             e[4] = W[c], e[5] = W[GridToCell[ijk - ijmax]];
         }, n * kSurfaceCellWeight);
-        PassFor(1, n, [&](int32_t l) {
+        PassFor<false>(1, n, [&](int32_t l) {
             const int i = PartialCellI[l], j = PartialCellJ[l], k = PartialCellK[l];
             const int32_t ijk = i + imax * (j - 1) + ijmax * (k - 1);
             const int32_t c = GridToCell[ijk];

@@ -36,6 +36,9 @@ inline void Pause() {
 // Set while this thread does an item: a loop inside an item runs on the thread alone.
 thread_local bool t_inItem = false;
 
+// Loops handed to a team of more than one thread, for the benchmarks' counts.
+std::atomic<int64_t> g_loopsRun{0};
+
 } // namespace
 
 ItemTeam::ItemTeam(int threads, long long spin) : spin_(spin < 1 ? 1 : spin) {
@@ -107,6 +110,7 @@ void ItemTeam::RunErased(int64_t count, Call call, const void* body) {
         t_inItem = outer;
         return;
     }
+    g_loopsRun.fetch_add(1, std::memory_order_relaxed);
     published_ = (published_ & kEpochMask) == kEpochMask ? 1 : published_ + 1;
     const uint32_t epoch = published_;
     Job& job = jobs_[epoch & 1];
@@ -132,6 +136,8 @@ void ItemTeam::RunErased(int64_t count, Call call, const void* body) {
         callerWaits_.store(false, std::memory_order_seq_cst);
     }
 }
+
+int64_t ItemTeamLoopsRun() { return g_loopsRun.load(std::memory_order_relaxed); }
 
 ItemTeam& SolverItemTeam() {
     // Never destroyed at exit: its threads sleep until the process ends, whatever order exit

@@ -81,6 +81,9 @@ private:
 // (GOMP_SPINCOUNT); its threads sleep while the run does not use them.
 ItemTeam& SolverItemTeam();
 
+// The loops any item team of this process has run with more than one thread (benchmarks' counts).
+int64_t ItemTeamLoopsRun();
+
 // Whether the solver's loops go to the item team instead of a region: on the cores the run
 // found shared with other work (TARNOVALIS_SHARED_CORES=1, which the program sets for itself;
 // tests set it to run the item team), and not inside a region or an item. The results are the

@@ -39,7 +39,8 @@ def load(name, path):
 
 def rows(log, start, end):
     """The cells of the list rows logged between two echoes, split."""
-    part = log[log.index(start):log.index(end)]
+    first = log.index(start)
+    part = log[first:log.index(end, first)]
     return [[c.strip() for c in l.split(' ', 3)[3].split('|')] for l in part if l.startswith('cells ')]
 
 

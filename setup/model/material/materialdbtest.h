@@ -67,8 +67,9 @@ public:
         EXPECT_NE(db, nullptr);
         if (db != nullptr) {
             EXPECT_EQ(sqlite3_exec(db, MaterialDbSql(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-            if (!moreSql.empty())
+            if (!moreSql.empty()) {
                 EXPECT_EQ(sqlite3_exec(db, moreSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            }
             sqlite3_close(db);
         }
     }

@@ -31,9 +31,9 @@ BAND, LIQUIDUS = (572.0, 578.0), 615.0  # C: about the Al-Si eutectic of A356; i
 
 
 def load(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

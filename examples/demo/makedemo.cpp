@@ -135,6 +135,7 @@
 #include "setup/model/fluid/domainface.h"
 #include "setup/model/gates/gate.h"
 #include "setup/model/material/modulecurves.h"
+#include "setup/model/material/solidfraction.h"
 #include "setup/model/pouring/addpouring.h"
 #include "setup/model/simentity/sensor.h"
 #include "setup/model/simentity/simentity.h"
@@ -812,43 +813,6 @@ bool AssignMaterial(CEntity& e, int32_t id) {
     return true;
 }
 
-// The catalogue's solid-fraction curve of material `id` (temperature, mass fraction solid),
-// ascending in temperature; empty when the record has none.
-std::vector<std::pair<float, float>> SolidFractionCurve(int32_t id) {
-    std::vector<std::pair<float, float>> curve;
-    std::unique_ptr<CArchiveConnection> own;
-    CArchiveConnection* c = BorrowMaterialConnection();
-    if (c == nullptr) {
-        own.reset(OpenArchiveConnection(GeneralDatabasePath()));
-        c = own.get();
-    }
-    CArchiveQuery q;
-    if (c == nullptr || q.Format(3, int(id), "Solid Fraction") != 1) return curve;
-    std::unique_ptr<CArchiveRecordSet> rows(c->OpenRecordSet(&q));
-    for (; rows && !rows->IsEOF(); rows->MoveNext())
-        curve.emplace_back(rows->GetGrpX(), rows->GetGrpY());
-    std::sort(curve.begin(), curve.end());
-    return curve;
-}
-
-// The solver's solid-fraction side file: the graph model, its points inside the freezing
-// range by rising solid fraction (the solver adds fs 0 at the liquidus and 1 at the solidus).
-bool WriteSolidFractionFile(const fs::path& target, const std::vector<std::pair<float, float>>& curve) {
-    std::vector<std::pair<float, float>> inside;
-    for (auto it = curve.rbegin(); it != curve.rend(); ++it)
-        if (it->second > 0.0f && it->second < 1.0f) inside.push_back(*it);
-    std::string text = "Enable 1\nModel 3\nTable 3 " + std::to_string(inside.size()) + "\n3 " +
-                       std::to_string(inside.size()) + "\n";
-    for (const auto& [t, fs] : inside)
-        text += tn::FormatC("%.3f %.5f\n", double(t), double(fs));
-    std::string error;
-    if (!tn::WriteFileAtomic(target, text.data(), text.size(), &error)) {
-        std::fprintf(stderr, "makedemo: cannot write the solid-fraction file: %s\n", error.c_str());
-        return false;
-    }
-    return true;
-}
-
 void SetInitialTemperature(CEntity& e, float t) {
     e.initialCondition.temperature = t;
     e.initialCondition.temperatureConstant = 1;
@@ -1087,6 +1051,7 @@ int PlaceInSand(CTQGeomDoc& doc, const float walls[6], const float cells[3], flo
 // set-up file.
 int SaveFixture(CTQGeomDoc& doc, DocServices& services, const fs::path& out, bool textSetup = false) {
     const std::string project = "demo";
+    doc.carrySolidFraction = false; // these fixtures' figures are of the even release
     if (!doc.SaveProject(out / (project + ".gscx"))) {
         PrintMessages(services);
         std::fprintf(stderr, "makedemo: the project could not be saved into %s\n", out.c_str());
@@ -1639,7 +1604,7 @@ int main(int argc, char** argv) {
             if (!AssignMaterial(*e, p.castMaterial ? p.castMaterial : kAlloyId)) return 4;
             if (p.castMaterial) p.castName = e->material.name;
             // The curve belongs to the record's own freezing range: not with a property table.
-            if (p.castMaterial && p.alloyTable.empty()) p.castSolidFraction = SolidFractionCurve(p.castMaterial);
+            if (p.castMaterial && p.alloyTable.empty()) p.castSolidFraction = ReadSolidFractionCurve(p.castMaterial);
             if (!ApplyAlloyTable(e->material, p)) return 4;
             ApplyAlloyChanges(e->material, p);
             SetInitialTemperature(*e, p.pouringTemperature);
@@ -1745,6 +1710,9 @@ int main(int argc, char** argv) {
     const std::string project = "demo";
     const float gateArea = gate->getArea();
     doc.sideFiles.push_back({"demo.json", [&](const std::string& stamp) { return JsonText(p, project, gateArea, stamp); }});
+    // The save carries the catalogue's curve ("demo.fsr") only for --cast-material: the default
+    // fixtures keep the even release their figures were measured with.
+    doc.carrySolidFraction = !p.castSolidFraction.empty();
     if (p.killAt > 0) tn::fault::InjectKill(p.killOp, p.killAt);
     if (!doc.SaveProject(out / (project + ".gscx"))) {
         PrintMessages(services);
@@ -1783,8 +1751,6 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    if (!p.castSolidFraction.empty() && !WriteSolidFractionFile(out / (project + ".fsr"), p.castSolidFraction))
-        return 3;
     PrintMessages(services);
     std::printf("%s\n", setupFile.c_str());
     return 0;

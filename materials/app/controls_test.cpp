@@ -12,6 +12,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/messagebox.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
@@ -320,6 +321,29 @@ TEST_F(GraphDialog, AConstantNoMaterialHasIsRefusedAndTheDialogStays) {
               "Critical Solid Fraction: the value was not written: the value 1.5 is not a fraction from 0 to 1.");
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(Sqlite(file, "SELECT GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 11;"), stored);
+}
+
+TEST_F(GraphDialog, AKindOutsideThePropertyTableIsShownAsItsCurveAndOkWritesNothing) {
+    // A356's solid-fraction curve (property 14), in a user database the dialog could edit.
+    const std::string query = "SELECT DAT_ID, GRP_X, GRP_Y FROM TB_DAT WHERE MAT_ID = 1 AND PRP_ID = 14 ORDER BY DAT_ID;";
+    const std::string stored = Sqlite(file, query);
+    ASSERT_GT(std::count(stored.begin(), stored.end(), '\n'), 5) << stored;
+    CGrpDlg dlg(&doc, kMaterialCurve, 1, 14, 1, 0);
+    dlg.SetPropertyName("Solid Fraction");
+    dlg.Create();
+    dlg.show();
+    EXPECT_EQ(dlg.DataType(), 1) << "shown as a curve";
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_GRP_TYPE)->isEnabled()) << "no Constant switch";
+    EXPECT_FALSE(dlg.GetDlgItem(IDC_GRP_GRAPH)->isHidden());
+    for (int id : {IDC_GRP_ADD, IDC_GRP_EDIT, IDC_GRP_DELETE, IDC_GRP_DELETE_ALL})
+        EXPECT_TRUE(dlg.GetDlgItem(id)->isHidden()) << id;
+    EXPECT_EQ(dlg.Points()->GetItemCount(), int(std::count(stored.begin(), stored.end(), '\n')));
+    EXPECT_EQ(dlg.Series().count, dlg.Points()->GetItemCount());
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_GRP_UNIT), "");
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(tn::ui::IDOK))->click();
+    EXPECT_EQ(dlg.result(), tn::ui::IDOK);
+    EXPECT_TRUE(messages.records.empty());
+    EXPECT_EQ(Sqlite(file, query), stored) << "the curve's rows unchanged";
 }
 
 TEST_F(GraphDialog, ACurveSwitchedToConstantLeavesOnePointAtZero) {

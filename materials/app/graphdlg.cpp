@@ -134,6 +134,9 @@ CGrpDlg::CGrpDlg(CMaterialSession* doc, int kind, int ownerId, int propertyId, i
     : Dialog("Show/Edit Property", 395, 280, kItems, parent), doc_(doc), list_(new CTnListCtrl),
       graph_(new CMatGraphCtrl), captionId_(captionId), editable_(editable), kind_(kind), owner_(ownerId),
       property_(propertyId) {
+    // A kind the property table does not know (a newer database's): its curve is shown as it
+    // is and never written, as this program cannot tell how it would be edited.
+    if (OutsideTable()) editable_ = 0;
     series_.color = RGB(128, 0, 0);
     UseControl(IDC_GRP_POINTS, list_);
     UseControl(IDC_GRP_GRAPH, graph_);
@@ -180,7 +183,12 @@ CGrpDlg::~CGrpDlg() {
 }
 
 bool CGrpDlg::ByTemperature() const {
+    if (OutsideTable()) return true;
     return property_ >= 1 && property_ <= kPropertyCount && kPropertyKinds[property_ - 1].curve;
+}
+
+bool CGrpDlg::OutsideTable() const {
+    return kind_ == kMaterialCurve && (property_ < 1 || property_ > kPropertyCount);
 }
 
 void CGrpDlg::SetPropertyName(const QString& name) {
@@ -209,7 +217,7 @@ bool CGrpDlg::OnInitDialog() {
     InitButtons();
     graph_->xTitle = QString("%1(%2)").arg(
         "Temperature", QString::fromStdString(CUnit::GetInstance().GetUnitLabel(kTemperatureQuantity)));
-    graph_->yTitle = QString("%1 (%2)").arg(name_, QString::fromStdString(unit));
+    graph_->yTitle = unit.empty() ? name_ : QString("%1 (%2)").arg(name_, QString::fromStdString(unit));
     EnableDataType();
     LoadPoints();
     auto* value = static_cast<QLineEdit*>(GetDlgItem(IDC_GRP_VALUE));

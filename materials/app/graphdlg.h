@@ -2,7 +2,9 @@
 // of a heat-transfer record, as a table of points beside an x-y graph. Every point typed,
 // changed or deleted is written at once (inside the caller's transaction); a write the
 // database refuses is reported and the curve is read again, so the dialog never shows a point
-// the file does not hold. "Constant" replaces the curve by one value when OK is pressed.
+// the file does not hold. "Constant" replaces the curve by one value when OK is pressed. A
+// material property of a kind outside the program's property table is shown as its curve,
+// read-only: no point edits, no "Constant", and OK writes nothing.
 //
 //   control  what
 //   1005     property name          1008  value (Constant)     1068  its unit
@@ -75,6 +77,7 @@ private:
     void ReportWriteFailure();
     void ReportRefusal(const std::string& why);
     bool ByTemperature() const; // the property table says "curve over temperature"
+    bool OutsideTable() const;  // a material property of a kind outside the property table (read-only)
 
     CMaterialSession* doc_;
     CTnListCtrl* list_;

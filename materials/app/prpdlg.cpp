@@ -272,7 +272,9 @@ void CPrpDlg::RefreshPropertyRow(int id) {
             if ((material ? r.GetPrpId() : r.GetHprpId()) != id) return;
             const int count = material ? r.GetPrpCount() : r.GetHprpCount();
             list_->SetItemText(row, 1, QString::number(count));
-            list_->SetItemText(row, 2, ValueText(count, r.GetMaxValue(), material ? id - 1 : kHtcQuantity));
+            // A kind outside the property table has no quantity: its value stays as stored.
+            const int quantity = !material ? kHtcQuantity : id >= 1 && id <= kPropertyCount ? id - 1 : -1;
+            list_->SetItemText(row, 2, ValueText(count, r.GetMaxValue(), quantity));
         },
         material ? 26 : 25, material ? material_.MAT_ID : htcId_);
 }

@@ -100,7 +100,10 @@ def stepped(profile, y0, y1):
 
 def solver_stub(path, record, real):
     with open(path, 'w') as f:
-        f.write('#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nfor a in "$@"; do echo "$a"; done > "%s"\n'
+        # tnsetup's id script is not the solver window's: the solver would wait on its lines
+        # and give up (exit 3) after half a minute of a longer run.
+        f.write('#!/bin/sh\nexec >/dev/null 2>&1 </dev/null\nunset TN_UI_SCRIPT TN_UI_SCRIPT_LOG\n'
+                'for a in "$@"; do echo "$a"; done > "%s"\n'
                 '"%s" "$@" > "%s.out" 2>&1\necho "status $?" >> "%s"\n' % (record, real, record, record))
     os.chmod(path, 0o755)
 
@@ -180,6 +183,10 @@ class OwnCastingOnADisplay(unittest.TestCase):
             home = x.home('user')
             folder = os.path.join(home, 'work')
             os.makedirs(os.path.join(folder, 'own'))
+            # The user's own solid-fraction setting, the even release: a save keeps it, so the
+            # catalogue A356's eutectic plateau does not lengthen the runs this test times.
+            with open(os.path.join(folder, 'own', 'cast.fsr'), 'w') as f:
+                f.write('Enable 0\n')
             bin_dir = os.path.join(home, 'bin')
             shutil.copytree(os.path.dirname(TNSETUP), bin_dir, symlinks=True,
                             ignore=shutil.ignore_patterns('*_tests', '*_test', '*_bench', '*_fuzz', 'tncompute'))

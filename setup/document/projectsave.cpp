@@ -33,6 +33,7 @@
 #include "setup/mesh/meshparam.h"
 #include "setup/mesh/orthomesh.h"
 #include "setup/model/entity/entitypool.h"
+#include "setup/model/material/solidfraction.h"
 #include "setup/persist/prepdata.h"
 
 #include <algorithm>
@@ -164,6 +165,16 @@ bool DoSteps(const fs::path& folder, const std::vector<Step>& steps, std::string
         ::fsync(fd);
         ::close(fd);
     }
+    return true;
+}
+
+// The first MiB of a file (a side file this program wrote is far smaller).
+bool ReadHead(const fs::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    text.assign(1 << 20, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
     return true;
 }
 
@@ -392,6 +403,33 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
         set.Remove(setupPath);
         set.Remove(pxm);
         if (!model.mesh) set.Remove(meshPath);
+    }
+    // The catalogue's solid-fraction curve goes with the set-up it belongs to. A side file the
+    // user wrote is their own setting: the save neither replaces nor removes it.
+    const fs::path fsr = FileBeside(target, ".fsr");
+    std::string fsrOld;
+    const bool fsrThere = fs::is_regular_file(fsr, ec) && ReadHead(fsr, fsrOld);
+    if (fsrThere && !IsWrittenSolidFractionFile(fsrOld)) {
+        tn::DebugOutF("SaveProject: %s is the user's own solid-fraction setting; kept\n", fsr.string().c_str());
+    } else {
+        SolidFractionCurve curve;
+        if (setupWritten && carrySolidFraction) {
+            std::vector<const CMaterialInfo*> cast;
+            for (const auto& e : model.entityPool->entities)
+                if (e->type == ENTITY_CAST) cast.push_back(&e->material);
+            std::string note;
+            curve = CastSolidFraction(cast, &note);
+            if (!note.empty()) tn::DebugOutF("SaveProject: %s\n", note.c_str());
+        }
+        if (!curve.empty()) {
+            const std::string text = SolidFractionFileText(curve, stamp);
+            if (!set.Write(fsr, [&](const fs::path& temp) { return tn::WriteFileAtomic(temp, text.data(), text.size()); })) {
+                services->MessageBox("Could not write " + fsr.string() + ".", DOC_MB_OK);
+                return fail();
+            }
+        } else if (fsrThere) {
+            set.Remove(fsr); // the curve of an earlier save's material
+        }
     }
     for (const SaveSideFile& side : sideFiles) {
         const std::string text = side.text(stamp);

@@ -256,6 +256,9 @@ public:
         std::function<std::string(const std::string& stamp)> text; // the file's content
     };
     std::vector<SaveSideFile> sideFiles;
+    // A save carries the cast materials' catalogue solid-fraction curve to the solver as
+    // "<project>.fsr" (setup/model/material/solidfraction.h); false: never (the even release).
+    bool carrySolidFraction = true;
     // The summary of the model; `name` heads it, a non-empty `stamp` follows the version.
     // 1 written, 0 not.
     int WriteSummary(const std::filesystem::path& path, float version);

@@ -56,7 +56,8 @@ INSERT INTO TB_DAT (MAT_ID, PRP_ID, GRP_X, GRP_Y) VALUES
 // Creates the database in a fresh temporary folder and removes it with the object.
 class MaterialDb {
 public:
-    explicit MaterialDb(const std::string& tag, const std::string& fileName = "user.tdb") {
+    // `moreSql` runs after the common content (further materials or curves of a test's own).
+    explicit MaterialDb(const std::string& tag, const std::string& fileName = "user.tdb", const std::string& moreSql = {}) {
         dir_ = std::filesystem::temp_directory_path() / ("tn_matdb_" + std::to_string(::getpid()) + "_" + tag);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
@@ -66,6 +67,9 @@ public:
         EXPECT_NE(db, nullptr);
         if (db != nullptr) {
             EXPECT_EQ(sqlite3_exec(db, MaterialDbSql(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            if (!moreSql.empty()) {
+                EXPECT_EQ(sqlite3_exec(db, moreSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            }
             sqlite3_close(db);
         }
     }

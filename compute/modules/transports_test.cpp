@@ -214,6 +214,20 @@ TEST(FlowTracing, MeltEnteringACavityCellFromATaggedRegionIsBookedToItsGroup) {
     EXPECT_EQ(g3[a], 0.0f) << "outflow leaves group 1";
 }
 
+// The air-entrapment module bound to a box's fields: `entrap`, `pocket` sized to the box, the
+// pocket field cleared.
+void BindAirEntrapment(const SecBox& b, AirEntrapmentSettings& st, std::vector<float>& entrap,
+                       std::vector<float>& pocket, float meltDensity) {
+    entrap.assign(b.F.size(), 0.0f);
+    pocket.assign(b.F.size(), 0.0f);
+    AirEntrapment = AirEntrapmentState{};
+    AirEntrapment.Settings = &st;
+    AirEntrapment.GasEntrapmentField = entrap.data();
+    AirEntrapment.GasPocketField = pocket.data();
+    AirEntrapment.MeltDensity = meltDensity;
+    ClearGasPocketField();
+}
+
 TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot) {
     SecBox b(4, 1, 1, 0.5f);
     b.FillAll(0.5f);
@@ -228,13 +242,8 @@ TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot
     std::vector<float> pressure{0.0f, 40000.0f, 40001.0f};
     AirEntrapmentSettings st;
     st.On = 1, st.C0 = 2.0f, st.CriticalPressure = 40000.0f;
-    std::vector<float> entrap(b.F.size(), 0.0f), pocket(b.F.size(), 0.0f);
-    AirEntrapment = AirEntrapmentState{};
-    AirEntrapment.Settings = &st;
-    AirEntrapment.GasEntrapmentField = entrap.data();
-    AirEntrapment.GasPocketField = pocket.data();
-    AirEntrapment.MeltDensity = 2.4f;
-    ClearGasPocketField();
+    std::vector<float> entrap, pocket;
+    BindAirEntrapment(b, st, entrap, pocket, 2.4f);
     Sec.GasRegionOfCell = region.data();
     Sec.GasRegionPressure = pressure.data();
     Sec.GasRegionCount = 2;
@@ -286,13 +295,8 @@ TEST(AirEntrapment, TheAirTakenInPerAreaIsTheLawsWhateverTheCellAndTheSurfaceCel
         std::vector<float> pressure{0.0f, 1013250.0f};
         AirEntrapmentSettings st;
         st.On = 1, st.C0 = 2.0f, st.CriticalPressure = 40000.0f;
-        std::vector<float> entrap(b.F.size(), 0.0f), pocket(b.F.size(), 0.0f);
-        AirEntrapment = AirEntrapmentState{};
-        AirEntrapment.Settings = &st;
-        AirEntrapment.GasEntrapmentField = entrap.data();
-        AirEntrapment.GasPocketField = pocket.data();
-        AirEntrapment.MeltDensity = 2.4f;
-        ClearGasPocketField();
+        std::vector<float> entrap, pocket;
+        BindAirEntrapment(b, st, entrap, pocket, 2.4f);
         Sec.GasRegionOfCell = region.data();
         Sec.GasRegionPressure = pressure.data();
         Sec.GasRegionCount = 1;
@@ -323,13 +327,8 @@ TEST(AirEntrapment, PocketsCollectTheAirOfVanishedRegionsOnly) {
     std::fill(b.T.begin(), b.T.end(), 1000.0f);
     std::fill(b.Fold.begin(), b.Fold.end(), 0.6f);
     AirEntrapmentSettings st;
-    std::vector<float> entrap(b.F.size(), 0.0f), pocket(b.F.size(), 0.0f);
-    AirEntrapment = AirEntrapmentState{};
-    AirEntrapment.Settings = &st;
-    AirEntrapment.GasEntrapmentField = entrap.data();
-    AirEntrapment.GasPocketField = pocket.data();
-    AirEntrapment.MeltDensity = 2.0f;
-    ClearGasPocketField();
+    std::vector<float> entrap, pocket;
+    BindAirEntrapment(b, st, entrap, pocket, 2.0f);
     // Previous regions: 1 vanished, 2 continued, 3 split.
     std::vector<int32_t> old(b.F.size(), 0), now(b.F.size(), 0), fate{0, 2, 0, 1};
     std::vector<float> pOld{0.0f, 2e6f, 3e6f, 4e6f}, pNow{0.0f, 9e9f};

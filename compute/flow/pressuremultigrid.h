@@ -79,17 +79,7 @@ inline MultigridCounts& PressureCycleCounts() {
 }
 
 // Room for n values, left untouched until written (pages the melt never reaches cost nothing).
-template <class T> struct MgBuf {
-    std::unique_ptr<T[]> data;
-    size_t capacity = 0;
-    T* Room(size_t n) {
-        if (n > capacity) {
-            data.reset(new T[n]);
-            capacity = n;
-        }
-        return data.get();
-    }
-};
+template <class T> using MgBuf = UntouchedBuffer<T>;
 
 // One coarse level: its groups numbered colour by colour ((I + J + K) even first), each colour
 // in the order of the level's grid, so a colour's sweep is one range.

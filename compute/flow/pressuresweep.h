@@ -59,17 +59,18 @@ static_assert(sizeof(Entry) == 64);
 // Room for the entries of a solve. Allocated once for every cell (a growing melt allocates
 // nothing further) but left untouched: a page is only mapped when a solve first writes it, so
 // the cells the melt never reaches cost no memory (and no page faults).
-struct EntryBuffer {
-    std::unique_ptr<Entry[]> data;
+template <class T> struct UntouchedBuffer {
+    std::unique_ptr<T[]> data;
     size_t capacity = 0;
-    Entry* Room(size_t n) {
+    T* Room(size_t n) {
         if (n > capacity) {
-            data.reset(new Entry[n]);
+            data.reset(new T[n]);
             capacity = n;
         }
         return data.get();
     }
 };
+using EntryBuffer = UntouchedBuffer<Entry>;
 inline EntryBuffer& Entries() {
     static EntryBuffer entries;
     return entries;

@@ -228,6 +228,18 @@ void BindAirEntrapment(const SecBox& b, AirEntrapmentSettings& st, std::vector<f
     ClearGasPocketField();
 }
 
+// The gas regions a step of the air module reads: each cell's region, each region's pressure.
+void SetGasRegions(std::vector<int32_t>& region, std::vector<float>& pressure, int iterationLimit,
+                   float tolerance) {
+    Sec.GasRegionOfCell = region.data();
+    Sec.GasRegionPressure = pressure.data();
+    Sec.GasRegionCount = static_cast<int32_t>(pressure.size()) - 1;
+    Sec.TimeStep = 0.01f;
+    Sec.IterationLimit = iterationLimit;
+    Sec.FillingTolerance = tolerance;
+    Sec.GravityCriticalFs = 0.7f;
+}
+
 TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot) {
     SecBox b(4, 1, 1, 0.5f);
     b.FillAll(0.5f);
@@ -244,13 +256,7 @@ TEST(AirEntrapment, SurfaceCellsAboveTheCriticalPressureEntrapAirAndTheRestDoNot
     st.On = 1, st.C0 = 2.0f, st.CriticalPressure = 40000.0f;
     std::vector<float> entrap, pocket;
     BindAirEntrapment(b, st, entrap, pocket, 2.4f);
-    Sec.GasRegionOfCell = region.data();
-    Sec.GasRegionPressure = pressure.data();
-    Sec.GasRegionCount = 2;
-    Sec.TimeStep = 0.01f;
-    Sec.IterationLimit = 200;
-    Sec.FillingTolerance = 1e-12f;
-    Sec.GravityCriticalFs = 0.7f;
+    SetGasRegions(region, pressure, 200, 1e-12f);
     // Cell 2 in region 2 (just above the critical pressure), cell 3 isolated, cell 4 too solid.
     region[b.C(3, 2, 2)] = 2;
     region[b.C(5, 2, 2)] = 2;
@@ -297,13 +303,7 @@ TEST(AirEntrapment, TheAirTakenInPerAreaIsTheLawsWhateverTheCellAndTheSurfaceCel
         st.On = 1, st.C0 = 2.0f, st.CriticalPressure = 40000.0f;
         std::vector<float> entrap, pocket;
         BindAirEntrapment(b, st, entrap, pocket, 2.4f);
-        Sec.GasRegionOfCell = region.data();
-        Sec.GasRegionPressure = pressure.data();
-        Sec.GasRegionCount = 1;
-        Sec.TimeStep = 0.01f;
-        Sec.IterationLimit = 400;
-        Sec.FillingTolerance = 1e-14f;
-        Sec.GravityCriticalFs = 0.7f;
+        SetGasRegions(region, pressure, 400, 1e-14f);
         UpdateAirEntrapment();
         const float v = 298.0f / 900.0f * 2.0f, step = v * 0.01f;
         double taken = 0.0;

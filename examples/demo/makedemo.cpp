@@ -1074,6 +1074,23 @@ int SaveFixture(CTQGeomDoc& doc, DocServices& services, const fs::path& out, boo
     return 0;
 }
 
+// The document a fixture is built into: the default heat-transfer table loaded first (the
+// contacts made with the mesh take their coefficients from it, by the process type set here).
+struct FixtureDoc {
+    bool htcLoaded = LoadHtcTable();
+    DocServices services;
+    CTQGeomDoc doc{&services};
+    FixtureDoc(int processType, int group) {
+        doc.prepData().task->processType = processType;
+        doc.prepData().task->group = group;
+    }
+    static bool LoadHtcTable() {
+        if (LoadDefaultHtcTable(DefaultHtcPath()) != 0) return true;
+        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
+        return false;
+    }
+};
+
 // ---- --cube: a cube solidifying in sand -----------------------------------------------------
 // A cube of A356 at the pouring temperature, edge p.cube mm from the origin, in resin-bonded
 // silica sand p.cube mm thick on every side at the ambient temperature; run mode 4
@@ -1081,13 +1098,10 @@ int SaveFixture(CTQGeomDoc& doc, DocServices& services, const fs::path& out, boo
 // shrinkage off. Its centre solidifies last; the checker compares its solidification time
 // between solver settings.
 int MakeCube(const fs::path& out, const DemoParameters& p) {
-    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
-    DocServices services;
-    CTQGeomDoc doc(&services);
+    FixtureDoc fixture(0, 0); // "Sand Casting"
+    DocServices& services = fixture.services;
+    CTQGeomDoc& doc = fixture.doc;
     CPrepData& setup = doc.prepData();
-    setup.task->processType = 0; // "Sand Casting"
-    setup.task->group = 0;
     CGeomEntityPool& pool = doc.entityPool();
     const float box[6] = {0.0f, 0.0f, 0.0f, p.cube, p.cube, p.cube};
     if (!AddCastPart(pool, "Cube", PART_CAVITY, box)) {
@@ -1166,14 +1180,10 @@ int MakeNeckCase(const fs::path& out, const DemoParameters& p) {
     const float section[6] = {0, 0, 0, 60, 60, 48};
     const float neck[6] = {25, 24, 48, 35, 36, 88};
     const float riser[6] = {0, 0, 88, 60, 60, 160};
-    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n",
-                     DefaultHtcPath().c_str());
-    DocServices services;
-    CTQGeomDoc doc(&services);
+    FixtureDoc fixture(0, 0); // "Sand Casting"
+    DocServices& services = fixture.services;
+    CTQGeomDoc& doc = fixture.doc;
     CPrepData& setup = doc.prepData();
-    setup.task->processType = 0; // "Sand Casting"
-    setup.task->group = 0;
     CGeomEntityPool& pool = doc.entityPool();
     if (!AddCastPart(pool, "Section", PART_CAVITY, section) ||
         !AddCastPart(pool, "Neck", PART_CAVITY, neck) || !AddCastPart(pool, "Riser", PART_CAVITY, riser)) {
@@ -1276,13 +1286,10 @@ bool AddPart(CGeomEntityPool& pool, const char* name, EntityType type, int part,
 
 int MakePlungerShot(const fs::path& out, const DemoParameters& p) {
     const PlungerShot shot;
-    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
-    DocServices services;
-    CTQGeomDoc doc(&services);
+    FixtureDoc fixture(4, 1); // "High Pressure Die Casting"
+    DocServices& services = fixture.services;
+    CTQGeomDoc& doc = fixture.doc;
     CPrepData& setup = doc.prepData();
-    setup.task->processType = 4; // "High Pressure Die Casting"
-    setup.task->group = 1;
     CGeomEntityPool& pool = doc.entityPool();
     if (!AddPart(pool, "Sleeve", ENTITY_CAST, PART_SLEEVE, shot.sleeve) ||
         !AddPart(pool, "Plate", ENTITY_CAST, PART_CAVITY, shot.plate) ||
@@ -1419,13 +1426,10 @@ struct DamBreak {
 int MakeDamBreak(const fs::path& out, const DemoParameters& p) {
     const DamBreak d;
     const bool stopper = p.damBreak == 2;
-    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
-    DocServices services;
-    CTQGeomDoc doc(&services);
+    FixtureDoc fixture(0, 0); // "Sand Casting"
+    DocServices& services = fixture.services;
+    CTQGeomDoc& doc = fixture.doc;
     CPrepData& setup = doc.prepData();
-    setup.task->processType = 0; // "Sand Casting"
-    setup.task->group = 0;
     CGeomEntityPool& pool = doc.entityPool();
     // Graded differently along each axis; the box's dimensions are whole numbers of cells for
     // h = 4, 2, 1 and 0.5 mm.
@@ -1535,16 +1539,12 @@ int main(int argc, char** argv) {
 
     // As the pre-processor does at start-up: the default heat-transfer coefficients of new
     // contacts, by process and entity types.
-    if (LoadDefaultHtcTable(DefaultHtcPath()) == 0)
-        std::fprintf(stderr, "makedemo: note: no default heat-transfer table in %s\n", DefaultHtcPath().c_str());
-
-    DocServices services;
-    CTQGeomDoc doc(&services);
     // The process type first: the contacts made with the mesh take their coefficients by it.
-    CPrepData& setup = doc.prepData();
     const bool metal = p.cyclic() || p.metalMould;
-    setup.task->processType = metal ? 2 : 0; // "Metal Mold Casting" / "Sand Casting"
-    setup.task->group = metal ? 1 : 0;
+    FixtureDoc fixture(metal ? 2 : 0, metal ? 1 : 0); // "Metal Mold Casting" / "Sand Casting"
+    DocServices& services = fixture.services;
+    CTQGeomDoc& doc = fixture.doc;
+    CPrepData& setup = doc.prepData();
     CGeomEntityPool& pool = doc.entityPool();
     // The sprue is part of the running system; the melt enters through the gate on its top.
     AdjustRunner(p.modules, p.runner);

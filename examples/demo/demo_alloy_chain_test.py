@@ -38,13 +38,15 @@ gram of primary silicon adds its 1.8 kJ of fusion (the module: 566 J/g).
 
 Usage: demo_alloy_chain_test.py <bin folder> <tnresults.py> <demo_run_test.py> <key file> <work folder>
 """
-import importlib.util
 import os
 import re
 import shutil
 import subprocess
 import sys
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
 
 # name, composition (element index in the material file, wt%; the base element first),
 # handbook liquidus C, solidus C, latent heat J/g, tolerance of the solidification time
@@ -57,13 +59,6 @@ ALLOYS = [
 # Liquid aluminium at 700 C: 1.24 mPa s (M. J. Assael et al., J. Phys. Chem. Ref. Data 35
 # (2006) 285: log10(mu / mPa s) = -0.7324 + 803.49 / T).
 VISCOSITY_700 = 1.24e-3
-
-
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def material_file(path, composition):

@@ -35,7 +35,6 @@ Usage: demo_catalogue_test.py <bin folder> <tnresults.py> <demo_run_test.py> <ma
                               <default_htc.xml> <work folder> [unittest arguments]
 """
 import functools
-import importlib.util
 import math
 import os
 import re
@@ -45,18 +44,13 @@ import sys
 import unittest
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
+
 BIN = RESULTS = RUN_TEST = MATERIALS = HTC = WORK = None
 RUN_LIMIT = 300  # seconds
 PLATE_MODULUS = 150.0 * 100.0 * 20.0 / (2.0 * (150.0 * 100.0 + 150.0 * 20.0 + 100.0 * 20.0)) / 1000.0  # m
 AMBIENT = 25.0  # C, makedemo's ambient and mould start temperature
-
-
-@functools.lru_cache(maxsize=None)
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 @functools.lru_cache(maxsize=None)

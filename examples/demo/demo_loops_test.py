@@ -9,8 +9,6 @@ folder of an uninterrupted run.
 Usage: demo_loops_test.py <bin folder> <tnresults.py> <tncompute_process_test.py>
                           <demo_run_test.py> <work folder> [unittest arguments]
 """
-import functools
-import importlib.util
 import json
 import math
 import os
@@ -24,18 +22,13 @@ import sys
 import threading
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
+
 BIN = RESULTS = PEER_MODULE = RUN_TEST = WORK = None
 CELL = "15"  # mm: a few hundred cast cells, enough for every loop's path
 CORES = "2"
 RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
-
-
-@functools.lru_cache(maxsize=None)
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def make(name, *options, cell=None):

@@ -28,7 +28,6 @@ Usage: demo_physics_test.py <bin folder> <tnresults.py> <demo_run_test.py> <work
                             [unittest arguments]
 """
 import functools
-import importlib.util
 import json
 import math
 import os
@@ -38,17 +37,12 @@ import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
+
 BIN = RESULTS = RUN_TEST = WORK = None
 CORES = "2"
 RUN_LIMIT = 300  # seconds; a hung run fails the test instead of blocking CTest
-
-
-@functools.lru_cache(maxsize=None)
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def make(name, cell, *options):

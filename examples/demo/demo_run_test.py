@@ -8,7 +8,6 @@ completed run).
 
 Usage: demo_run_test.py <bin folder> <check_demo.py> <tncompute_process_test.py> <tnresults.py> <work folder>
 """
-import importlib.util
 import os
 import re
 import shutil
@@ -17,6 +16,9 @@ import subprocess
 import sys
 import threading
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
 
 BIN = CHECK = PEER_MODULE = RESULTS = WORK = None
 CORES = "2"
@@ -47,13 +49,6 @@ def run_log(folder):
     with open(path, "rb") as f:
         text = f.read().decode("utf-8", "replace").replace(os.path.abspath(folder), "<folder>")
     return [WALL_CLOCK.sub("<clock>", line) for line in text.split("\n")]
-
-
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def frames(folder):

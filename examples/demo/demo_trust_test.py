@@ -24,7 +24,6 @@ Usage: demo_trust_test.py <bin folder> <tncompute_process_test.py> <tnresults.py
                           [unittest arguments]
 """
 import fcntl
-import importlib.util
 import os
 import re
 import shutil
@@ -36,16 +35,12 @@ import threading
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demoload import load_module  # noqa: E402
+
 BIN = PEER_MODULE = RESULTS = WORK = None
 CELL = "15"  # mm: a run of about a second
 RUN_LIMIT = 300
-
-
-def load_module(name, path):
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
 
 
 def env_for(folder):

@@ -50,23 +50,6 @@ const DlgItem kItems[] = {
 // The part of the dialog that only "By Temperature" shows, in pixels.
 constexpr int kCurveArea = 350;
 
-double LeadingNumber(const QString& text) {
-    const std::string s = text.trimmed().toStdString();
-    double v = 0;
-    std::from_chars(s.data() + (!s.empty() && s[0] == '+'), s.data() + s.size(), v);
-    return v;
-}
-
-// The number a cell's text starts with; NaN when it starts with none (a typed word is refused,
-// never stored as 0).
-double TypedNumber(const QString& text) {
-    const std::string s = text.trimmed().toStdString();
-    const char* first = s.data() + (!s.empty() && s[0] == '+');
-    double v = 0;
-    const auto [end, error] = std::from_chars(first, s.data() + s.size(), v);
-    return error == std::errc() && end != first ? v : std::nan("");
-}
-
 QString G(double v) {
     return QString::fromStdString(tn::FormatC("%g", v));
 }

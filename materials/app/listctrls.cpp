@@ -14,20 +14,19 @@
 #include <QScrollBar>
 
 #include <charconv>
+#include <cmath>
 
 namespace tnmat {
 
-namespace {
-
-// The number a cell's text starts with (C locale), 0 when it starts with none.
-double LeadingNumber(const QString& text) {
+double TypedNumber(const QString& text) {
     const std::string s = text.trimmed().toStdString();
+    const char* first = s.data() + (!s.empty() && s[0] == '+');
     double v = 0;
-    const char* begin = s.data();
-    if (!s.empty() && s[0] == '+') ++begin;
-    std::from_chars(begin, s.data() + s.size(), v);
-    return v;
+    const auto [end, error] = std::from_chars(first, s.data() + s.size(), v);
+    return error == std::errc() && end != first ? v : std::nan("");
 }
+
+namespace {
 
 QAction* AddCommand(QMenu* menu, const char* text, int id) {
     QAction* a = menu->addAction(QString::fromUtf8(text));
@@ -279,11 +278,8 @@ QString CTnListCtrl::FormatNumber(const QString& text) const {
     static const char* const kFormats[] = {nullptr, "%e", "%f", "%g"};
     if (numberFormat < 1 || numberFormat > 3) return text;
     // A text with no number stays as typed, for the owner to refuse (it is no 0).
-    const std::string s = text.trimmed().toStdString();
-    const char* begin = s.data() + (!s.empty() && s[0] == '+');
-    double v = 0;
-    const auto [end, error] = std::from_chars(begin, s.data() + s.size(), v);
-    if (error != std::errc() || end == begin) return text;
+    const double v = TypedNumber(text);
+    if (std::isnan(v)) return text;
     return QString::fromStdString(tn::FormatC(kFormats[numberFormat], v));
 }
 

@@ -28,12 +28,22 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 class QMenu;
 
 namespace tnmat {
+
+// The number a cell's text starts with (C locale, a leading '+' allowed); NaN when it starts
+// with none.
+double TypedNumber(const QString& text);
+// The same, 0 when it starts with none (for ordering rows).
+inline double LeadingNumber(const QString& text) {
+    const double v = TypedNumber(text);
+    return std::isnan(v) ? 0.0 : v;
+}
 
 class CClipboardForTQDBASE;
 class CTnListCtrl;

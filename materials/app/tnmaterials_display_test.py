@@ -34,6 +34,9 @@ MUSH_WITH_NO_DENSITY = open(os.path.join(os.path.dirname(os.path.abspath(__file_
                                          'testdata', 'mush_with_no_density.dat')).read()
 
 
+IDC_GRP_POINTS, IDC_GRP_GRAPH = 1037, 1040
+
+
 class TnmaterialsOnADisplay(unittest.TestCase):
     def test_two_starts_by_keyboard_and_mouse(self):
         with xsession.XSession() as x:
@@ -51,7 +54,10 @@ class TnmaterialsOnADisplay(unittest.TestCase):
                       'rows 1007',
                       'click 1036', 'wait Kelvra Input Dialog', 'click 1027'],
                      ['wait Property Graph', 'click 1025', 'wait Apply...', 'click 1'],
-                     ['wait Material Property', 'rows 1007', 'click 2', 'waitmain']]
+                     ['wait Material Property', 'rows 1007', 'select 1007 0', 'click 1028', 'wait Edit Property',
+                      'ctlrect %d' % IDC_GRP_POINTS, 'ctlrect %d' % IDC_GRP_GRAPH],
+                     ['wait Edit Property', 'rows %d' % IDC_GRP_POINTS, 'click 1', 'wait Material Property',
+                      'click 2', 'waitmain']]
             app = x.start(argv, home, script=['native'], steps=steps, env=env)
             win = x.wait_window(name='^tnmaterials$', pid=app.pid, program=app)
             first = x.wait_still(win, until=lambda p: p.ink() > 0.05)
@@ -116,8 +122,30 @@ class TnmaterialsOnADisplay(unittest.TestCase):
             self.assertGreater(shown.ink(), 0.02, 'the box is drawn')
             x.key('Return', window=box)
             x.wait_gone(box)
-            after = [l for l in app.step() if l.startswith('row ')]
+            lines = app.step()
+            after = [l for l in lines if l.startswith('row ')]
             self.assertEqual(after, properties, 'the material as it was')
+
+            # ---- a density typed in the property's graph that no material has: refused by name,
+            # the stored point shown again ----
+            points = rect(next(l for l in lines if l.startswith('ctlrect %d ' % IDC_GRP_POINTS)))
+            plot = rect(next(l for l in lines if l.startswith('ctlrect %d ' % IDC_GRP_GRAPH)))
+            graph = x.wait_window(pid=app.pid, name='^Edit Property$')
+            before = x.wait_still(graph, box=plot)
+            x.click(graph, points[0] + 120, points[1] + 30, double=True)
+            x.key('ctrl+a', window=graph)
+            x.type('-5', window=graph)
+            x.key('Return', window=graph)
+            message = app.wait_log('^message Density: the point was not written')
+            self.assertIn('the value -5 is not above 0.', message)
+            box = x.wait_window(pid=app.pid, name='^tnmaterials$', besides=[win])
+            x.key('Return', window=box)
+            x.wait_gone(box)
+            shown = x.wait_still(graph, box=plot)
+            self.assertGreater(shown.ink(), 0.05, 'the graph is drawn')
+            self.assertEqual(shown.rgb, before.rgb, 'the stored curve drawn again')
+            rows = [l for l in app.step() if l.startswith('row ')]
+            self.assertTrue(rows and not any(' -5' in l for l in rows), rows)
 
             # ---- the layout: the toolbar closed from the View menu ----
             x.key('alt+v', 't', window=win)

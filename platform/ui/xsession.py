@@ -429,7 +429,8 @@ class XSession:
     def type(self, text, window=None, delay=20):
         if window is not None:
             self.activate(window)
-        self._x(['xdotool', 'type', '--delay', str(delay), text])
+        # '--': a text that starts with '-' (a negative number) is typed, not read as an option.
+        self._x(['xdotool', 'type', '--delay', str(delay), '--', text])
 
     def pointer(self):
         """Where the mouse pointer is, in screen coordinates."""

@@ -15,6 +15,7 @@
 #include "setup/grid/meshdata.h"
 #include "setup/mesh/meshblock.h"
 #include "setup/mesh/orthomesh.h"
+#include "setup/model/material/materialdbtest.h"
 #include "setup/model/conditions/endcond.h"
 #include "setup/model/conditions/switchconds.h"
 #include "setup/model/entity/entitypool.h"
@@ -744,6 +745,66 @@ std::string OneSave(const std::map<std::string, std::string>& stamps) {
 }
 
 } // namespace
+
+// The save carries the cast materials' common catalogue curve to the solver; where the cast
+// materials' curves differ it writes none and tells the user why, once, not at every save.
+TEST(ProjectSave, TheCastCurveGoesWithTheSetupAndWhyItIsLeftOutIsToldOnce) {
+    const setuptest::MaterialDb db("docfsr", "own.tdb", R"(
+INSERT INTO TB_PRP VALUES (14, 'Solid Fraction');
+INSERT INTO TB_MAT VALUES (196, 1, 1, 0, '', '', 0);
+INSERT INTO TB_NM VALUES (5, 196, 1, 'AlSi12');
+INSERT INTO TB_DAT (MAT_ID, PRP_ID, GRP_X, GRP_Y) VALUES
+  (195, 14, 615, 0), (195, 14, 576, 0.5), (195, 14, 555, 1), (196, 14, 582, 0), (196, 14, 574, 1);
+)");
+    auto load = [&](int32_t id) {
+        CMaterialInfo m;
+        EXPECT_TRUE(m.MIAI_GetConnection(id, "Commercial Name", db.path())) << id;
+        return m;
+    };
+    const CMaterialInfo ac4ch = load(195), alsi12 = load(196);
+    TempFolder tmp;
+    CTQGeomDoc doc;
+    InstallSetupStandIn(doc);
+    BuildModel(doc, true);
+    AddBox(doc.entityPool(), std::make_unique<CEntity>(), "Riser", ENTITY_CAST, {20, 0, 0}, {30, 10, 10});
+    CEntity *cast = nullptr, *riser = nullptr;
+    for (const auto& e : doc.entityPool().entities) {
+        if (e->name == "Cast") cast = e.get();
+        if (e->name == "Riser") riser = e.get();
+    }
+    ASSERT_TRUE(cast && riser);
+    doc.model.setupFlags |= SETUP_COMPLETE;
+    const fs::path project = tmp.path / "gear.gscx", fsr = tmp.path / "gear.fsr";
+    const std::string told = "The cast materials AC4CH and AlSi12 differ in their solid-fraction curves; the solver "
+                             "has one curve for every cast cell, so every cast cell releases its latent heat evenly "
+                             "between liquidus and solidus.";
+    const struct {
+        const char* what;
+        const CMaterialInfo& riserMaterial;
+        bool written;
+        std::vector<std::string> messages; // the save's
+    } saves[] = {
+        {"one alloy", ac4ch, true, {}},
+        {"two curves: left out and told", alsi12, false, {told}},
+        {"the same again: not told again", alsi12, false, {}},
+        {"one alloy again", ac4ch, true, {}},
+        {"two curves again: told again", alsi12, false, {told}},
+    };
+    for (const auto& c : saves) {
+        SCOPED_TRACE(c.what);
+        cast->material = ac4ch;
+        riser->material = c.riserMaterial;
+        doc.services->messages.clear();
+        ASSERT_TRUE(doc.SaveProject(project));
+        EXPECT_EQ(doc.services->messages, c.messages);
+        EXPECT_EQ(fs::exists(fsr), c.written);
+        if (c.written) {
+            std::ifstream in(fsr);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(text.find("576.000 0.50000"), std::string::npos) << text;
+        }
+    }
+}
 
 // A save stopped at any of its renames (the Nth fails, as a kill there would stop it) leaves,
 // once the project is next opened, every file of one save: the old one when it stopped before

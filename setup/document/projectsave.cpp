@@ -407,7 +407,7 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
     // The catalogue's solid-fraction curve goes with the set-up it belongs to. A side file the
     // user wrote is their own setting: the save neither replaces nor removes it.
     const fs::path fsr = FileBeside(target, ".fsr");
-    std::string fsrOld;
+    std::string fsrOld, fsrNote;
     const bool fsrThere = fs::is_regular_file(fsr, ec) && ReadHead(fsr, fsrOld);
     if (fsrThere && !IsWrittenSolidFractionFile(fsrOld)) {
         tn::DebugOutF("SaveProject: %s is the user's own solid-fraction setting; kept\n", fsr.string().c_str());
@@ -417,9 +417,7 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
             std::vector<const CMaterialInfo*> cast;
             for (const auto& e : model.entityPool->entities)
                 if (e->type == ENTITY_CAST) cast.push_back(&e->material);
-            std::string note;
-            curve = CastSolidFraction(cast, &note);
-            if (!note.empty()) tn::DebugOutF("SaveProject: %s\n", note.c_str());
+            curve = CastSolidFraction(cast, &fsrNote);
         }
         if (!curve.empty()) {
             const std::string text = SolidFractionFileText(curve, stamp);
@@ -456,6 +454,12 @@ bool CTQGeomDoc::SaveProject(const fs::path& path) {
     }
     AdoptSavedPath(target);
     if (!model.mesh) model.prepData->saveStamp.clear(); // no mesh of this save to pair with
+    // Why the catalogue's curve was left out, told once (not at every save) until it changes:
+    // the user saves often, and the casting's freezing differs from what the catalogue promises.
+    if (fsrNote != solidFractionNoteShown) {
+        if (!fsrNote.empty()) services->MessageBox(fsrNote, DOC_MB_OK);
+        solidFractionNoteShown = fsrNote;
+    }
     meshSeen = SignatureOf(meshPath);
     meshBesideState = model.mesh ? MeshBeside::State::kSame : MeshBeside::State::kMissing;
     meshBesideWhy.clear();

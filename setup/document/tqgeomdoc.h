@@ -259,6 +259,8 @@ public:
     // A save carries the cast materials' catalogue solid-fraction curve to the solver as
     // "<project>.fsr" (setup/model/material/solidfraction.h); false: never (the even release).
     bool carrySolidFraction = true;
+    // The last reason a save gave for leaving the curve out (told to the user once).
+    std::string solidFractionNoteShown;
     // The summary of the model; `name` heads it, a non-empty `stamp` follows the version.
     // 1 written, 0 not.
     int WriteSummary(const std::filesystem::path& path, float version);

@@ -47,17 +47,18 @@ SolidFractionCurve ReadSolidFractionCurve(const CMaterialInfo& record) {
 
 SolidFractionCurve CastSolidFraction(const std::vector<const CMaterialInfo*>& castMaterials, std::string* note) {
     SolidFractionCurve common;
-    bool first = true;
+    const CMaterialInfo* first = nullptr;
     for (const CMaterialInfo* m : castMaterials) {
         if (m == nullptr || m->assigned != 1) continue;
         SolidFractionCurve c = ReadSolidFractionCurve(*m);
-        if (first) {
+        if (first == nullptr) {
             common = std::move(c);
-            first = false;
+            first = m;
         } else if (c != common) {
             if (note != nullptr && (!c.empty() || !common.empty()))
-                *note = "the cast materials differ in their solid-fraction curves: every cast cell releases its "
-                        "latent heat evenly";
+                *note = "The cast materials " + first->name + " and " + m->name +
+                        " differ in their solid-fraction curves; the solver has one curve for every cast cell, "
+                        "so every cast cell releases its latent heat evenly between liquidus and solidus.";
             return {};
         }
     }

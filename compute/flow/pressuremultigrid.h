@@ -69,9 +69,10 @@ inline bool& PressureMultigridSwitch() {
 }
 inline bool PressureMultigridOn() { return PressureMultigridSwitch(); }
 
-// Cycles and fine sweeps of the multigrid solves since the start (the benchmarks print them).
+// Cycles and fine sweeps of the multigrid solves since the start, and the solves that made
+// their levels' frame anew (the benchmarks print them).
 struct MultigridCounts {
-    int64_t solves = 0, cycles = 0, fallbacks = 0;
+    int64_t solves = 0, cycles = 0, fallbacks = 0, frames = 0;
 };
 inline MultigridCounts& PressureCycleCounts() {
     static MultigridCounts counts;
@@ -109,6 +110,15 @@ struct MgWork {
     std::vector<double> sums;       // block sums: 2 sets of 2 for the cycle's change, 2 for scales
     std::vector<double> dummy;      // the smoothing sweeps' block sums (not read)
     size_t levelSums = 0;           // where the levels' block sums start in `sums`
+    // The levels' frame (numbering, members, neighbours) depends only on the list of unknowns
+    // and the grid: it is kept while they stay the same (after filling, and between the steps
+    // where no cell fills or empties); only the equations' sums are taken again.
+    int32_t kept = -1;               // unknowns of the kept frame, −1 for none
+    int32_t dirty = 0;               // unknowns whose cells the fields E, D may hold values at
+    MgBuf<int32_t> nodeOf;           // the kept frame's node of each unknown
+    MgBuf<uint8_t> open;             // bit d: neighbour d of the unknown is an unknown
+    std::vector<float> widths;       // the spacings the kept frame was made with
+    std::vector<int32_t> same;       // each thread's gather matched the kept frame (padded)
 };
 inline MgWork& Multigrid() {
     static MgWork w;
@@ -137,9 +147,19 @@ inline void ReserveMultigrid(int32_t work) {
             ni = ((ni - 1) >> 1) + 2, nj = ((nj - 1) >> 1) + 2, nk = ((nk - 1) >> 1) + 2;
         }
     }
-    const size_t n = static_cast<size_t>(std::max(work, 1)) + 1;
-    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n);
+    // Room for every cell at once, left untouched: a growing melt allocates nothing further
+    // and the kept frame stays where it is.
+    const size_t n = static_cast<size_t>(std::max(work, ncell)) + 1;
+    if (n > w.cellOf.capacity) {
+        // A fresh room: nothing is kept and the fields start from zero.
+        w.kept = -1, w.dirty = 0;
+        std::fill(w.fieldE.begin(), w.fieldE.end(), 0.0f);
+        std::fill(w.fieldD.begin(), w.fieldD.end(), 0.0f);
+    }
+    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n), w.nodeOf.Room(n), w.open.Room(n);
     w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.sc.Room(n), w.inner.Room(n);
+    const size_t threads = static_cast<size_t>(std::max(omp_get_max_threads(), omp_get_num_threads())) + 1;
+    if (w.same.size() < 16 * threads) w.same.assign(16 * threads, 0);
     const size_t blocks = static_cast<size_t>(MgBlocks(work)) + 1;
     if (w.sums.size() < 10 * blocks) w.sums.assign(10 * blocks, 0.0);
     w.levelSums = 4 * blocks; // then two sets of three a block for the levels
@@ -225,7 +245,8 @@ inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, const uin
             s0 += c0, s1 += c1;
         }
         up.n = total, up.n0 = total0;
-        const size_t room = static_cast<size_t>(total) + 1;
+        // Room for every position of the level's grid: a growing melt allocates nothing further.
+        const size_t room = std::max(static_cast<size_t>(total), up.map.size()) + 1;
         up.key.Room(room), up.parent.Room(room), up.child.Room(8 * room);
         up.upKey.Room(room), up.inner.Room(room), up.diag.Room(room), up.R.Room(room), up.E.Room(room);
         up.C1.Room(room), up.R0.Room(room), up.V.Room(room);
@@ -290,10 +311,9 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
             const int32_t j = rest / imax + 1, i = rest - (j - 1) * imax + 1;
             const int32_t cell = entries[u].cell;
             w.cellOf.data[u] = cell;
+            w.nodeOf.data[u] = node;
             unknownOf[cell] = u;
-            const float v = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
-            w.weight.data[u] = v;
-            w.sc.data[u] = entries[u].centre / v;
+            w.weight.data[u] = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
             const int32_t key = (i >> 1) + up.NI * ((j >> 1) + up.NJ * (k >> 1));
             w.upKey.data[u] = key;
             __atomic_store_n(&up.map[key], -2, __ATOMIC_RELAXED);
@@ -303,71 +323,194 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
     });
 }
 
-// Sets up the levels of one solve from the entries (entries[0..n), colour 0 first).
+// Group x's equation on level `up`: the sum of its members' equations below (the fine entries
+// where `fine`, else level `low`), a link inside the group cancelling against the diagonal.
+// Where `fine`, it also takes each member's reciprocal diagonal over its weight; `frame`: the
+// members' open neighbours are found (the frame being made) rather than read (kept).
+inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries,
+                          bool frame) {
+    double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
+    for (int a = 0; a < 8; ++a) {
+        const int32_t u = up.child.data[8 * x + a];
+        if (u < 0) continue;
+        if (fine) {
+            const Entry& e = entries[u];
+            const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
+            const double v = w.weight.data[u];
+            w.sc.data[u] = e.centre / w.weight.data[u];
+            if (frame) {
+                const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
+                uint8_t open = 0;
+                for (int d = 0; d < 6; ++d)
+                    if (w.unknownOf[nb[d]] >= 0) open |= static_cast<uint8_t>(1u << d);
+                w.open.data[u] = open;
+            }
+            const uint8_t open = w.open.data[u];
+            double own = v / static_cast<double>(e.centre);
+            for (int d = 0; d < 6; ++d) {
+                if (c[d] == 0.0f || !(open & (1u << d))) continue;
+                if (w.inner.data[u] & (1u << d))
+                    own -= v * c[d];
+                else
+                    link[d] += v * c[d];
+            }
+            diag += own;
+        } else {
+            double own = low->diag.data[u];
+            for (int d = 0; d < 6; ++d) {
+                const float c = low->link[d].data[u];
+                if (c == 0.0f || low->nb[d].data[u] == low->n) continue;
+                if (low->inner.data[u] & (1u << d))
+                    own -= c;
+                else
+                    link[d] += c;
+            }
+            diag += own;
+        }
+    }
+    for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
+    up.diag.data[x] = static_cast<float>(diag);
+}
+
+// Whether the kept frame serves the n unknowns just gathered: the same unknowns in the same
+// order (each thread's gather compared its share, GatherMatching) on the same spacings. Each
+// thread takes the same decision.
+inline bool FrameKept(int32_t n) {
+    const MgWork& w = Multigrid();
+    if (w.kept != n || n <= 0) return false;
+    const int nt = omp_get_num_threads();
+    for (int t = 0; t < nt; ++t)
+        if (!w.same[16 * static_cast<size_t>(t)]) return false;
+    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
+    if (w.widths.size() != static_cast<size_t>(imax + jmax + kmax) + 3) return false;
+    const float* kept = w.widths.data();
+    return std::equal(CellWidthX, CellWidthX + imax + 1, kept) &&
+           std::equal(CellWidthY, CellWidthY + jmax + 1, kept + imax + 1) &&
+           std::equal(CellWidthZ, CellWidthZ + kmax + 1, kept + imax + jmax + 2);
+}
+
+// Gathers node list entries 1..n into out[0..n) as Gather does, comparing each with the kept
+// frame's unknown base + l − 1 (node and cell) where the frame has as many unknowns as this
+// list pair; `same` is left false where any differs.
+inline void GatherMatching(const int32_t* list, int32_t n, Entry* out, int32_t base, int32_t total, bool& same) {
+    MgWork& w = Multigrid();
+    if (w.kept != total) {
+        same = false;
+        Gather(list, n, out);
+        return;
+    }
+    const int32_t* const node = w.nodeOf.data.get() + base;
+    const int32_t* const cell = w.cellOf.data.get() + base;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t* g = GridToCell;
+    bool ok = same;
+#pragma omp for schedule(static) nowait
+    for (int32_t l = 1; l <= n; ++l) {
+        const int32_t ijk = list[l], P = g[ijk];
+        ok &= (node[l - 1] == ijk) & (cell[l - 1] == P);
+        Entry& e = out[l - 1];
+        e.cell = P;
+        e.east = g[ijk + 1];
+        e.west = g[ijk - 1];
+        e.north = g[ijk + imax];
+        e.south = g[ijk - imax];
+        e.top = g[ijk + ijmax];
+        e.bottom = g[ijk - ijmax];
+        e.ce = CoefEast[P];
+        e.cw = CoefWest[P];
+        e.cn = CoefNorth[P];
+        e.cs = CoefSouth[P];
+        e.ct = CoefTop[P];
+        e.cb = CoefBottom[P];
+        e.source = CoefSource[P];
+        e.centre = CoefCentre[P];
+    }
+    same = ok;
+}
+
+// Gathers the two colours' entries (as IterateTeam's Gather does) and notes for this thread
+// whether they match the kept frame (FrameKept reads it after the barrier that follows).
+inline void GatherCycles(const SweepLists& L, Entry* first, Entry* second) {
+    MgWork& w = Multigrid();
+    const int32_t total = L.evenCount + L.oddCount;
+    bool same = true;
+    GatherMatching(L.even, L.evenCount, first, 0, total, same);
+    GatherMatching(L.odd, L.oddCount, second, L.evenCount, total, same);
+    w.same[16 * static_cast<size_t>(omp_get_thread_num())] = same ? 1 : 0;
+}
+
+// Sets up the levels of one solve from the entries (entries[0..n), colour 0 first): the
+// frame kept from the last solve where it serves (FrameKept), else made anew; the equations'
+// sums every solve.
 inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
-    FineFrame(L, entries, n, shared);
-    const int32_t* const unknownOf = w.unknownOf.data();
-    int used = 0;
-    int32_t below = n;
-    for (;;) {
-        MgLevel& up = w.levels[static_cast<size_t>(used)];
-        const bool fine = used == 0;
-        MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
-        const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
-        const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
-        int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
-        NumberGroups(up, below, upKey, inner, parent, shared);
-        ++used;
-        const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
-                             up.n < below - below / 8;
-        MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
-        MgFor(shared, up.n, [&](int32_t b) {
-            const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) {
-                GroupFrame(up, x, hasNext, next);
-                double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
-                for (int a = 0; a < 8; ++a) {
-                    const int32_t u = up.child.data[8 * x + a];
-                    if (u < 0) continue;
-                    if (fine) {
-                        const Entry& e = entries[u];
-                        const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
-                        const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
-                        const double v = w.weight.data[u];
-                        double own = v / static_cast<double>(e.centre);
-                        for (int d = 0; d < 6; ++d) {
-                            if (c[d] == 0.0f || unknownOf[nb[d]] < 0) continue;
-                            if (w.inner.data[u] & (1u << d))
-                                own -= v * c[d];
-                            else
-                                link[d] += v * c[d];
-                        }
-                        diag += own;
-                    } else {
-                        double own = low->diag.data[u];
-                        for (int d = 0; d < 6; ++d) {
-                            const float c = low->link[d].data[u];
-                            if (c == 0.0f || low->nb[d].data[u] == low->n) continue;
-                            if (low->inner.data[u] & (1u << d))
-                                own -= c;
-                            else
-                                link[d] += c;
-                        }
-                        diag += own;
-                    }
-                }
-                for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
-                up.diag.data[x] = static_cast<float>(diag);
-            }
+    if (FrameKept(n)) {
+        for (int l = 0; l < w.used; ++l) {
+            MgLevel& up = w.levels[static_cast<size_t>(l)];
+            const MgLevel* const low = l == 0 ? nullptr : &w.levels[static_cast<size_t>(l) - 1];
+            MgFor(shared, up.n, [&](int32_t b) {
+                const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
+                for (int32_t x = b * kMgBlock; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries, false);
+            });
+        }
+    } else {
+        // The fields E, D are zero at every cell before a solve: the cells of the last frame's
+        // unknowns are cleared first.
+        const int32_t dirty = w.dirty;
+        MgFor(shared, dirty, [&](int32_t b) {
+            const int32_t hi = std::min(dirty, (b + 1) * kMgBlock);
+            for (int32_t u = b * kMgBlock; u < hi; ++u) w.fieldE[w.cellOf.data[u]] = w.fieldD[w.cellOf.data[u]] = 0.0f;
         });
-        below = up.n;
-        if (!hasNext) break;
+        FineFrame(L, entries, n, shared);
+        int used = 0;
+        int32_t below = n;
+        for (;;) {
+            MgLevel& up = w.levels[static_cast<size_t>(used)];
+            const bool fine = used == 0;
+            MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
+            const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
+            const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
+            int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
+            NumberGroups(up, below, upKey, inner, parent, shared);
+            ++used;
+            const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
+                                 up.n < below - below / 8;
+            MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
+            MgFor(shared, up.n, [&](int32_t b) {
+                const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
+                for (int32_t x = b * kMgBlock; x < hi; ++x) {
+                    GroupFrame(up, x, hasNext, next);
+                    GroupEquation(w, up, x, fine, low, entries, true);
+                }
+            });
+            below = up.n;
+            if (!hasNext) break;
+        }
+        // The maps are clear again for the next frame.
+        for (int l = 0; l < used; ++l) {
+            MgLevel& c = w.levels[static_cast<size_t>(l)];
+            MgFor(shared, c.n, [&](int32_t b) {
+                const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
+                for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
+            });
+        }
+        MgFor(shared, n, [&](int32_t b) {
+            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
+            for (int32_t u = b * kMgBlock; u < hi; ++u) w.unknownOf[w.cellOf.data[u]] = -1;
+        });
+        MgOnce([&] {
+            ++PressureCycleCounts().frames;
+            w.used = used;
+            w.kept = n, w.dirty = n;
+            const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
+            w.widths.assign(CellWidthX, CellWidthX + imax + 1);
+            w.widths.insert(w.widths.end(), CellWidthY, CellWidthY + jmax + 1);
+            w.widths.insert(w.widths.end(), CellWidthZ, CellWidthZ + kmax + 1);
+        });
     }
-    w.used = used;
     // The singular case: the coarsest level's diagonals exceed its links nowhere (to rounding).
     MgOnce([&] {
-        const MgLevel& c = w.levels[static_cast<size_t>(used) - 1];
+        const MgLevel& c = w.levels[static_cast<size_t>(w.used) - 1];
         double excess = 0.0, total = 0.0;
         for (int32_t x = 0; x < c.n; ++x) {
             double links = 0.0;
@@ -376,18 +519,6 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             total += c.diag.data[x];
         }
         w.singular = !(excess > 1.0e-5 * total);
-    });
-    // The maps are clear again for the next solve.
-    for (int l = 0; l < used; ++l) {
-        MgLevel& c = w.levels[static_cast<size_t>(l)];
-        MgFor(shared, c.n, [&](int32_t b) {
-            const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
-        });
-    }
-    MgFor(shared, n, [&](int32_t b) {
-        const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u) w.unknownOf[w.cellOf.data[u]] = -1;
     });
 }
 
@@ -748,11 +879,8 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         }
         if (out.cycles >= maxCycles) break;
     }
-    // The fields are zero at every cell again for the next solve.
-    MgFor(true, n, [&](int32_t q) {
-        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
-        for (int32_t u = q * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] = D[w.cellOf.data[u]] = 0.0f;
-    });
+    // The fields keep their values at the unknowns' cells: a solve on the same frame writes
+    // them before it reads them, one on a new frame clears them first (SetupMultigrid).
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;
@@ -784,7 +912,9 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
     Entry* const first = room.first;
     Entry* const second = room.second;
     {
-        if (L.sor) {
+        if (room.multigrid && !gateEntities) {
+            GatherCycles(L, first, second);
+        } else if (L.sor) {
             Gather(L.even, L.evenCount, first);
             Gather(L.odd, L.oddCount, second);
         } else {

@@ -203,6 +203,14 @@ template <class Body> inline void MgRange(bool shared, int32_t first, int32_t la
         body(k);
 }
 
+// body(lo, hi) for the pieces lo..hi − 1 of `piece` items of 0..n, in a pass that takes no sums:
+// by the team (as MgFor) where `cells`, the pass's work, is large enough for one.
+template <class Body> inline void MgPieces(bool shared, int32_t n, int32_t cells, int32_t piece, const Body& body) {
+    const int32_t pieces = (n + piece - 1) / piece;
+    MgRange(shared, 0, pieces - 1, cells, [&](int32_t q) { body(q * piece, std::min(n, (q + 1) * piece)); });
+}
+constexpr int32_t kMgPiece = 256;
+
 // Runs f on one thread of a region (the others wait at its end), or on the calling thread.
 template <class F> inline void MgOnce(const F& f) {
     if (omp_get_num_threads() > 1) {
@@ -325,10 +333,7 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
 
 // Group x's equation on level `up`: the sum of its members' equations below (the fine entries
 // where `fine`, else level `low`), a link inside the group cancelling against the diagonal.
-// Where `fine`, it also takes each member's reciprocal diagonal over its weight; `frame`: the
-// members' open neighbours are found (the frame being made) rather than read (kept).
-inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries,
-                          bool frame) {
+inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries) {
     double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
     for (int a = 0; a < 8; ++a) {
         const int32_t u = up.child.data[8 * x + a];
@@ -337,14 +342,6 @@ inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const Mg
             const Entry& e = entries[u];
             const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
             const double v = w.weight.data[u];
-            w.sc.data[u] = e.centre / w.weight.data[u];
-            if (frame) {
-                const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
-                uint8_t open = 0;
-                for (int d = 0; d < 6; ++d)
-                    if (w.unknownOf[nb[d]] >= 0) open |= static_cast<uint8_t>(1u << d);
-                w.open.data[u] = open;
-            }
             const uint8_t open = w.open.data[u];
             double own = v / static_cast<double>(e.centre);
             for (int d = 0; d < 6; ++d) {
@@ -370,6 +367,25 @@ inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const Mg
     }
     for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
     up.diag.data[x] = static_cast<float>(diag);
+}
+
+// Each fine unknown's reciprocal diagonal over its weight and, where the frame is being made
+// (unknownOf marks the unknowns), which of its neighbours are unknowns; a pass in entry order.
+inline void FineUnknowns(const Entry* entries, int32_t n, bool frame, bool shared) {
+    MgWork& w = Multigrid();
+    const int32_t* const unknownOf = w.unknownOf.data();
+    MgPieces(shared, n, n, 4 * kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t u = lo; u < hi; ++u) {
+            const Entry& e = entries[u];
+            w.sc.data[u] = e.centre / w.weight.data[u];
+            if (!frame) continue;
+            const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
+            uint8_t open = 0;
+            for (int d = 0; d < 6; ++d)
+                if (unknownOf[nb[d]] >= 0) open |= static_cast<uint8_t>(1u << d);
+            w.open.data[u] = open;
+        }
+    });
 }
 
 // Whether the kept frame serves the n unknowns just gathered: the same unknowns in the same
@@ -445,13 +461,15 @@ inline void GatherCycles(const SweepLists& L, Entry* first, Entry* second) {
 inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
     if (FrameKept(n)) {
+        FineUnknowns(entries, n, false, shared);
+        int32_t below = n;
         for (int l = 0; l < w.used; ++l) {
             MgLevel& up = w.levels[static_cast<size_t>(l)];
             const MgLevel* const low = l == 0 ? nullptr : &w.levels[static_cast<size_t>(l) - 1];
-            MgFor(shared, up.n, [&](int32_t b) {
-                const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
-                for (int32_t x = b * kMgBlock; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries, false);
+            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+                for (int32_t x = lo; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries);
             });
+            below = up.n;
         }
     } else {
         // The fields E, D are zero at every cell before a solve: the cells of the last frame's
@@ -462,6 +480,7 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             for (int32_t u = b * kMgBlock; u < hi; ++u) w.fieldE[w.cellOf.data[u]] = w.fieldD[w.cellOf.data[u]] = 0.0f;
         });
         FineFrame(L, entries, n, shared);
+        FineUnknowns(entries, n, true, shared);
         int used = 0;
         int32_t below = n;
         for (;;) {
@@ -476,11 +495,10 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
                                  up.n < below - below / 8;
             MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
-            MgFor(shared, up.n, [&](int32_t b) {
-                const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
-                for (int32_t x = b * kMgBlock; x < hi; ++x) {
+            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+                for (int32_t x = lo; x < hi; ++x) {
                     GroupFrame(up, x, hasNext, next);
-                    GroupEquation(w, up, x, fine, low, entries, true);
+                    GroupEquation(w, up, x, fine, low, entries);
                 }
             });
             below = up.n;

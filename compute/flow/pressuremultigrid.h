@@ -739,9 +739,8 @@ inline float FineAv(const Entry& e, const float* v) {
 // lo..hi − 1, e a field over the cells.
 inline void FineSweep(const Entry* entries, int32_t lo, int32_t hi, float* e) {
     MgWork& w = Multigrid();
-    MgFor(true, hi - lo, [&](int32_t b) {
-        const int32_t end = std::min(hi, lo + (b + 1) * kMgBlock);
-        for (int32_t u = lo + b * kMgBlock; u < end; ++u) {
+    MgPieces(true, hi - lo, hi - lo, kMgPiece, [&](int32_t first, int32_t last) {
+        for (int32_t u = lo + first; u < lo + last; ++u) {
             const Entry& q = entries[u];
             const float sum = q.ce * e[q.east] + q.cw * e[q.west] + q.cn * e[q.north] + q.cs * e[q.south] +
                               q.ct * e[q.top] + q.cb * e[q.bottom];
@@ -765,9 +764,8 @@ inline void Precondition(const Entry* entries, int32_t n, int32_t ne, float* E) 
     MgLevel& c = w.levels[0];
     FineSweep(entries, ne, n, E);
     // Colour 1 has just been solved for: the residual is colour 0's.
-    MgFor(true, c.n, [&](int32_t b) {
-        const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-        for (int32_t X = b * kMgBlock; X < hi; ++X) {
+    MgPieces(true, c.n, n, kMgPiece / 8, [&](int32_t lo, int32_t hi) {
+        for (int32_t X = lo; X < hi; ++X) {
             double s = 0.0;
             for (int a = 0; a < 8; ++a) {
                 const int32_t u = c.child.data[8 * X + a];
@@ -778,9 +776,8 @@ inline void Precondition(const Entry* entries, int32_t n, int32_t ne, float* E) 
     });
     TwoStepSolve(w, 0, true);
     // Colour 1's sweep that follows reads only colour 0: only colour 0 takes the correction.
-    MgFor(true, ne, [&](int32_t b) {
-        const int32_t hi = std::min(ne, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] += c.E.data[w.parent.data[u]];
+    MgPieces(true, ne, ne, kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t u = lo; u < hi; ++u) E[w.cellOf.data[u]] += c.E.data[w.parent.data[u]];
     });
     FineSweep(entries, ne, n, E);
 }

@@ -213,6 +213,9 @@ void RunCounters(benchmark::State& state, double seconds) {
     state.counters["mg_solves"] = mgSolves;
     state.counters["mg_cycles_per_solve"] = mgSolves > 0 ? double(mg.cycles - g_cyclesStart.cycles) / mgSolves : 0.0;
     state.counters["mg_new_frames"] = mgSolves > 0 ? double(mg.frames - g_cyclesStart.frames) / mgSolves : 0.0;
+    // Wall seconds of the pressure iterations (either solver) and of the cycles' set-up.
+    state.counters["pressure_iterating_s"] = mg.iterating - g_cyclesStart.iterating;
+    state.counters["mg_setup_s"] = mg.setup - g_cyclesStart.setup;
     TeamCounters(state);
 }
 

@@ -36,6 +36,7 @@
 #include "compute/flow/pressuresweep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -73,7 +74,13 @@ inline bool PressureMultigridOn() { return PressureMultigridSwitch(); }
 // their levels' frame anew (the benchmarks print them).
 struct MultigridCounts {
     int64_t solves = 0, cycles = 0, fallbacks = 0, frames = 0;
+    // Wall seconds of the iterations (sweeps or cycles, from the gathered entries to the
+    // outcome) and of the cycles' set-up in them, counted on each solve's first thread.
+    double iterating = 0.0, setup = 0.0;
 };
+inline double MgSecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 inline MultigridCounts& PressureCycleCounts() {
     static MultigridCounts counts;
     return counts;
@@ -313,10 +320,18 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
     int32_t* const unknownOf = w.unknownOf.data();
     MgFor(shared, n, [&](int32_t b) {
         const int32_t hi = std::min(n, (b + 1) * kMgBlock);
+        // The grid row of the last unknown (its first node): the next one is mostly in the same
+        // row, and then its position needs no division.
+        int32_t rowFirst = -imax, j = 0, k = 0;
         for (int32_t u = b * kMgBlock; u < hi; ++u) {
             const int32_t node = u < L.evenCount ? L.even[u + 1] : L.odd[u - L.evenCount + 1];
-            const int32_t k = (node - 1) / ijmax + 1, rest = (node - 1) - (k - 1) * ijmax;
-            const int32_t j = rest / imax + 1, i = rest - (j - 1) * imax + 1;
+            if (static_cast<uint32_t>(node - rowFirst) >= static_cast<uint32_t>(imax)) {
+                k = (node - 1) / ijmax + 1;
+                const int32_t rest = (node - 1) - (k - 1) * ijmax;
+                j = rest / imax + 1;
+                rowFirst = node - (rest - (j - 1) * imax);
+            }
+            const int32_t i = node - rowFirst + 1;
             const int32_t cell = entries[u].cell;
             w.cellOf.data[u] = cell;
             w.nodeOf.data[u] = node;
@@ -576,9 +591,8 @@ inline float LevelAe(const MgLevel& c, int32_t x) {
 inline void LevelSweep(MgLevel& c, int colour, bool shared) {
     const int32_t lo = colour == 0 ? 0 : c.n0, hi = colour == 0 ? c.n0 : c.n;
     float* const e = c.E.data.get();
-    MgFor(shared, hi - lo, [&](int32_t b) {
-        const int32_t end = std::min(hi, lo + (b + 1) * kMgBlock);
-        for (int32_t x = lo + b * kMgBlock; x < end; ++x) {
+    MgPieces(shared, hi - lo, c.n, kMgPiece, [&](int32_t first, int32_t last) {
+        for (int32_t x = lo + first; x < lo + last; ++x) {
             float sum = c.R.data[x];
             for (int d = 0; d < 6; ++d) sum += c.link[d].data[x] * e[c.nb[d].data[x]];
             e[x] = c.diag.data[x] > 0.0f ? sum / c.diag.data[x] : 0.0f;
@@ -607,9 +621,8 @@ inline void TwoStepSolve(MgWork& w, int l, bool shared) {
     const int32_t n = c.n;
     float* const e = c.E.data.get();
     const auto each = [&](auto body) {
-        MgFor(shared, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) body(x);
+        MgPieces(shared, n, n, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t x = lo; x < hi; ++x) body(x);
         });
     };
     each([&](int32_t x) { c.R0.data[x] = c.R.data[x]; });
@@ -665,18 +678,17 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
         LevelSolve(w, l, false);
         return;
     }
-    MgFor(shared, c.n + 1, [&](int32_t b) {
-        const int32_t hi = std::min(c.n + 1, (b + 1) * kMgBlock);
-        std::fill(c.E.data.get() + b * kMgBlock, c.E.data.get() + hi, 0.0f);
+    const int32_t cells = c.n;
+    MgPieces(shared, c.n + 1, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+        std::fill(c.E.data.get() + lo, c.E.data.get() + hi, 0.0f);
     });
     if (w.singular) {
         // Only differences are fixed: the right-hand side loses its mean.
         double sum[3];
         LevelSums(c, shared, LevelBlocks(0), sum, [&c](int32_t x, double* s) { s[0] += c.R.data[x]; });
         const float mean = static_cast<float>(sum[0] / std::max(c.n, 1));
-        MgFor(shared, c.n, [&](int32_t b) {
-            const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) c.R.data[x] -= mean;
+        MgPieces(shared, c.n, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t x = lo; x < hi; ++x) c.R.data[x] -= mean;
         });
     }
     const bool last = l + 1 == w.used;
@@ -688,9 +700,8 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
     if (last) return;
     MgLevel& p = w.levels[static_cast<size_t>(l) + 1];
     // The residual R − A·e summed into the next level's right-hand sides.
-    MgFor(shared, p.n, [&](int32_t b) {
-        const int32_t hi = std::min(p.n, (b + 1) * kMgBlock);
-        for (int32_t X = b * kMgBlock; X < hi; ++X) {
+    MgPieces(shared, p.n, cells, kMgPiece / 8, [&](int32_t lo, int32_t hi) {
+        for (int32_t X = lo; X < hi; ++X) {
             double r = 0.0;
             for (int a = 0; a < 8; ++a) {
                 const int32_t x = p.child.data[8 * X + a];
@@ -700,9 +711,8 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
         }
     });
     TwoStepSolve(w, l + 1, shared);
-    MgFor(shared, c.n, [&](int32_t b) {
-        const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-        for (int32_t x = b * kMgBlock; x < hi; ++x) c.E.data[x] += p.E.data[c.parent.data[x]];
+    MgPieces(shared, c.n, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t x = lo; x < hi; ++x) c.E.data[x] += p.E.data[c.parent.data[x]];
     });
     for (int s = 0; s < kMgCoarseSweeps; ++s) {
         LevelSweep(c, 1, shared);
@@ -797,7 +807,9 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
     MgWork& w = Multigrid();
     const int32_t n = room.work, ne = L.evenCount;
     const Entry* const entries = room.first;
+    const auto started = std::chrono::steady_clock::now();
     SetupMultigrid(L, entries, n, true);
+    if (omp_get_thread_num() == 0) PressureCycleCounts().setup += MgSecondsSince(started);
     float* const P = Pressure;
     float* const E = w.fieldE.data();
     float* const D = w.fieldD.data();
@@ -936,6 +948,7 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             Gather(L.all, L.allCount, first);
         }
 #pragma omp barrier
+        const auto started = std::chrono::steady_clock::now();
         int count = 0;
         bool converged = false, diverged = false;
         if (room.multigrid && !gateEntities) {
@@ -978,6 +991,7 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             }
             if (count >= maxIt) break;
         }
+        if (omp_get_thread_num() == 0) PressureCycleCounts().iterating += MgSecondsSince(started);
 #pragma omp single nowait
         {
             out.count = count;

@@ -18,7 +18,10 @@
 // solved by two conjugate steps whose directions come from its own cycle (TwoStepSolve): a
 // piecewise constant correction alone is about half as large as it should be, and the gain of
 // plain cycles wanes with every level. Where no cell is held (the filled cavity's pressure is
-// fixed only up to a constant) the residuals lose their mean.
+// fixed only up to a constant) the residuals lose their mean. The levels' frame (numbering,
+// members, neighbours) depends only on the list of unknowns: it is kept from one solve to the
+// next while the list stays the same (after filling, and in steps where no cell fills or
+// empties), and only the coarse equations are summed again.
 //
 // The stopping rule is the sweeps' with a conjugate step as the iteration: the step's change of
 // the pressures against the pressures (||Δp|| / ||p||) below the tolerance. A step counts as

@@ -116,7 +116,7 @@ struct MgWork {
     MgBuf<float> weight, r, q, sc; // sc: the reciprocal diagonal over the weight
     std::vector<float> fieldE, fieldD; // the correction and the direction over the cells, zero between solves
     MgBuf<uint8_t> inner;
-    std::vector<int32_t> unknownOf; // cell → fine unknown, −1 between solves
+    std::vector<int32_t> unknownOf; // cell → fine unknown of the frame, −1 elsewhere
     std::vector<double> sums;       // block sums: 2 sets of 2 for the cycle's change, 2 for scales
     std::vector<double> dummy;      // the smoothing sweeps' block sums (not read)
     size_t levelSums = 0;           // where the levels' block sums start in `sums`
@@ -126,7 +126,6 @@ struct MgWork {
     int32_t kept = -1;               // unknowns of the kept frame, −1 for none
     int32_t dirty = 0;               // unknowns whose cells the fields E, D may hold values at
     MgBuf<int32_t> nodeOf;           // the kept frame's node of each unknown
-    MgBuf<uint8_t> open;             // bit d: neighbour d of the unknown is an unknown
     std::vector<float> widths;       // the spacings the kept frame was made with
     std::vector<int32_t> same;       // each thread's gather matched the kept frame (padded)
 };
@@ -165,8 +164,9 @@ inline void ReserveMultigrid(int32_t work) {
         w.kept = -1, w.dirty = 0;
         std::fill(w.fieldE.begin(), w.fieldE.end(), 0.0f);
         std::fill(w.fieldD.begin(), w.fieldD.end(), 0.0f);
+        std::fill(w.unknownOf.begin(), w.unknownOf.end(), -1);
     }
-    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n), w.nodeOf.Room(n), w.open.Room(n);
+    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n), w.nodeOf.Room(n);
     w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.sc.Room(n), w.inner.Room(n);
     const size_t threads = static_cast<size_t>(std::max(omp_get_max_threads(), omp_get_num_threads())) + 1;
     if (w.same.size() < 16 * threads) w.same.assign(16 * threads, 0);
@@ -351,6 +351,7 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
 
 // Group x's equation on level `up`: the sum of its members' equations below (the fine entries
 // where `fine`, else level `low`), a link inside the group cancelling against the diagonal.
+// Where `fine`, it also takes each member's reciprocal diagonal over its weight.
 inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries) {
     double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
     for (int a = 0; a < 8; ++a) {
@@ -359,11 +360,12 @@ inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const Mg
         if (fine) {
             const Entry& e = entries[u];
             const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
+            const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
             const double v = w.weight.data[u];
-            const uint8_t open = w.open.data[u];
+            w.sc.data[u] = e.centre / w.weight.data[u];
             double own = v / static_cast<double>(e.centre);
             for (int d = 0; d < 6; ++d) {
-                if (c[d] == 0.0f || !(open & (1u << d))) continue;
+                if (c[d] == 0.0f || w.unknownOf[nb[d]] < 0) continue;
                 if (w.inner.data[u] & (1u << d))
                     own -= v * c[d];
                 else
@@ -385,25 +387,6 @@ inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const Mg
     }
     for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
     up.diag.data[x] = static_cast<float>(diag);
-}
-
-// Each fine unknown's reciprocal diagonal over its weight and, where the frame is being made
-// (unknownOf marks the unknowns), which of its neighbours are unknowns; a pass in entry order.
-inline void FineUnknowns(const Entry* entries, int32_t n, bool frame, bool shared) {
-    MgWork& w = Multigrid();
-    const int32_t* const unknownOf = w.unknownOf.data();
-    MgPieces(shared, n, n, 4 * kMgPiece, [&](int32_t lo, int32_t hi) {
-        for (int32_t u = lo; u < hi; ++u) {
-            const Entry& e = entries[u];
-            w.sc.data[u] = e.centre / w.weight.data[u];
-            if (!frame) continue;
-            const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
-            uint8_t open = 0;
-            for (int d = 0; d < 6; ++d)
-                if (unknownOf[nb[d]] >= 0) open |= static_cast<uint8_t>(1u << d);
-            w.open.data[u] = open;
-        }
-    });
 }
 
 // Whether the kept frame serves the n unknowns just gathered: the same unknowns in the same
@@ -479,7 +462,6 @@ inline void GatherCycles(const SweepLists& L, Entry* first, Entry* second) {
 inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
     if (FrameKept(n)) {
-        FineUnknowns(entries, n, false, shared);
         int32_t below = n;
         for (int l = 0; l < w.used; ++l) {
             MgLevel& up = w.levels[static_cast<size_t>(l)];
@@ -490,15 +472,17 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             below = up.n;
         }
     } else {
-        // The fields E, D are zero at every cell before a solve: the cells of the last frame's
-        // unknowns are cleared first.
+        // The fields E, D are zero and unknownOf is −1 at every cell outside the frame: the cells
+        // of the last frame's unknowns are cleared first.
         const int32_t dirty = w.dirty;
-        MgFor(shared, dirty, [&](int32_t b) {
-            const int32_t hi = std::min(dirty, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) w.fieldE[w.cellOf.data[u]] = w.fieldD[w.cellOf.data[u]] = 0.0f;
+        MgPieces(shared, dirty, dirty, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t u = lo; u < hi; ++u) {
+                const int32_t cell = w.cellOf.data[u];
+                w.fieldE[cell] = w.fieldD[cell] = 0.0f;
+                w.unknownOf[cell] = -1;
+            }
         });
         FineFrame(L, entries, n, shared);
-        FineUnknowns(entries, n, true, shared);
         int used = 0;
         int32_t below = n;
         for (;;) {
@@ -530,10 +514,6 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
                 for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
             });
         }
-        MgFor(shared, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t u = b * kMgBlock; u < hi; ++u) w.unknownOf[w.cellOf.data[u]] = -1;
-        });
         MgOnce([&] {
             ++PressureCycleCounts().frames;
             w.used = used;

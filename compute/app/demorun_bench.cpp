@@ -16,6 +16,7 @@
 #include "compute/app/benchmain.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/testkit/busycores.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
@@ -124,6 +125,8 @@ double ProcessCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 double g_runCpu = 0.0;
+// The multigrid pressure solves' counts at the run's start.
+pressure_detail::MultigridCounts g_cyclesStart;
 
 int RunInProcess(const std::string& project, double* seconds, int threads = 0, double* steal = nullptr) {
     InstallCountedRun();
@@ -133,6 +136,7 @@ int RunInProcess(const std::string& project, double* seconds, int threads = 0, d
     g_flowSteps = g_heatSteps = g_fillHeatSteps = g_flowAtLastHeat = 0;
     g_inFlow = g_inFillHeat = g_inSolidHeat = TeamCounts{};
     g_runStart = TeamCountsNow();
+    g_cyclesStart = pressure_detail::PressureCycleCounts();
     // The program starts one solver thread per process; each benchmark is a fresh run.
     ResetSolverThreadForTest();
     std::vector<std::string> words{"tncompute", "-file", project, "-core", cores, "-ignore_update"};
@@ -202,6 +206,16 @@ void RunCounters(benchmark::State& state, double seconds) {
     // Flow solves of the run that stopped at their iteration limit, and those while filling.
     state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
     state.counters["pressure_limit_hits_filling"] = double(PressureIter.UnconvergedFilling);
+    // With the multigrid solve: its solves, cycles a solve, and the share of solves that made
+    // their levels' frame anew (the others kept the last one: no cell filled or emptied).
+    const pressure_detail::MultigridCounts& mg = pressure_detail::PressureCycleCounts();
+    const double mgSolves = double(mg.solves - g_cyclesStart.solves);
+    state.counters["mg_solves"] = mgSolves;
+    state.counters["mg_cycles_per_solve"] = mgSolves > 0 ? double(mg.cycles - g_cyclesStart.cycles) / mgSolves : 0.0;
+    state.counters["mg_new_frames"] = mgSolves > 0 ? double(mg.frames - g_cyclesStart.frames) / mgSolves : 0.0;
+    // Wall seconds of the pressure iterations (either solver) and of the cycles' set-up.
+    state.counters["pressure_iterating_s"] = mg.iterating - g_cyclesStart.iterating;
+    state.counters["mg_setup_s"] = mg.setup - g_cyclesStart.setup;
     TeamCounters(state);
 }
 

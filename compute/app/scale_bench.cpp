@@ -40,6 +40,7 @@
 #include "compute/app/threads.h"
 #include "compute/app/tncompute_main.h"
 #include "compute/flow/flowfields.h"
+#include "compute/flow/pressuremultigrid.h"
 #include "compute/heat/heatclock.h"
 #include "compute/testkit/streamtriad.h"
 #include "platform/base/process.h"
@@ -82,6 +83,7 @@ struct Mark {
     CoreClock clock;
     TeamCounts team;
     float fill = 0, solid = 0;
+    pressure_detail::MultigridCounts cycles;
 };
 Mark MarkNow() {
     Mark m;
@@ -92,6 +94,7 @@ Mark MarkNow() {
     m.iterating = HeatIterationSeconds().load();
     m.clock = ReadCoreClock();
     m.team = TeamCountsNow();
+    m.cycles = pressure_detail::PressureCycleCounts();
     m.fill = SolverRun.FillingRate;
     m.solid = SolverRun.SolidifiedFraction;
     return m;
@@ -306,6 +309,13 @@ void BM_Scale(benchmark::State& state) {
         state.counters["pressure_limit_hits"] = double(PressureIter.UnconvergedSolves);
         state.counters["pressure_limit_hits_filling"] = double(PressureIter.UnconvergedFilling);
         state.counters["fill_from"] = g_window.a.fill, state.counters["fill_to"] = g_window.b.fill;
+        // With the multigrid solve: its cycles a solve and the share of solves that made their
+        // levels' frame anew (the others kept the last one: no cell filled or emptied).
+        const double mgSolves = double(g_window.b.cycles.solves - g_window.a.cycles.solves);
+        state.counters["mg_cycles_per_solve"] =
+            mgSolves > 0 ? double(g_window.b.cycles.cycles - g_window.a.cycles.cycles) / mgSolves : 0.0;
+        state.counters["mg_new_frames"] =
+            mgSolves > 0 ? double(g_window.b.cycles.frames - g_window.a.cycles.frames) / mgSolves : 0.0;
     }
     const double gbs = bytesPerSecond / 1e9;
     const double triad = testkit::StreamTriadGBs(threads);

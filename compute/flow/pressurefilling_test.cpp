@@ -510,6 +510,53 @@ TEST(PressureMultigrid, DefaultCriterionMeetsTheConvergedPressureInSweepsThatDoN
     omp_set_num_threads(1);
 }
 
+// The levels' frame is kept between solves while the unknowns stay the same; their equations
+// are taken again each solve. A kept frame after the coefficients and sources changed, and a
+// frame made anew after the list changed (a cell that was an unknown held now, its correction
+// left from the last solve), must give the bits of a solve whose levels start from nothing.
+TEST(PressureMultigrid, KeptAndRemadeLevelsGiveTheBitsOfLevelsMadeFromNothing) {
+    using namespace tn::compute::pressure_detail;
+    const ScopedCycles cycles(true);
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        omp_set_num_threads(threads);
+        const ScopedTeamMinCells team(threads > 1 ? 0 : kTeamMinCells);
+        CycleBox box(12, 10, 14, false);
+        const auto solve = [&] {
+            std::vector<double> p = box.Solve(1e-3f);
+            p.push_back(PressureIter.IterationCount);
+            return p;
+        };
+        const auto fromNothing = [&] {
+            Multigrid() = MgWork{};
+            return solve();
+        };
+        const auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(double) * a.size()) == 0;
+        };
+        fromNothing();
+        const int64_t frames = PressureCycleCounts().frames;
+        // Other coefficients and sources on the same unknowns: the frame is kept.
+        for (int n = 1; n <= box.ngrid; ++n) box.az[n] *= 0.9f + 0.02f * float(n % 5);
+        box.start[2][box.Cell(5, 5, 5)] += 3.0f;
+        const std::vector<double> kept = solve();
+        EXPECT_EQ(PressureCycleCounts().frames, frames);
+        EXPECT_TRUE(same(kept, fromNothing()));
+        // The top full layer emptied: a new frame, the fields cleared where the old one had
+        // unknowns.
+        solve();
+        const int top = 1 + (14 * 3) / 5;
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i) box.F[box.Node(i, j, top)] = box.fold[box.Node(i, j, top)] = 0.0f;
+        box.RebuildLists();
+        PetaCal();
+        const std::vector<double> remade = solve();
+        EXPECT_EQ(PressureCycleCounts().frames, frames + 2);
+        EXPECT_TRUE(same(remade, fromNothing()));
+    }
+    omp_set_num_threads(1);
+}
+
 // ---- The worked numbers ------------------------------------------------------------------------
 
 TEST(PressureWhileFilling, SurfaceCellPressureLiesBetweenFreeSurfaceAndMelt) {

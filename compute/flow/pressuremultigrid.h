@@ -18,7 +18,10 @@
 // solved by two conjugate steps whose directions come from its own cycle (TwoStepSolve): a
 // piecewise constant correction alone is about half as large as it should be, and the gain of
 // plain cycles wanes with every level. Where no cell is held (the filled cavity's pressure is
-// fixed only up to a constant) the residuals lose their mean.
+// fixed only up to a constant) the residuals lose their mean. The levels' frame (numbering,
+// members, neighbours) depends only on the list of unknowns: it is kept from one solve to the
+// next while the list stays the same (after filling, and in steps where no cell fills or
+// empties), and only the coarse equations are summed again.
 //
 // The stopping rule is the sweeps' with a conjugate step as the iteration: the step's change of
 // the pressures against the pressures (||Δp|| / ||p||) below the tolerance. A step counts as
@@ -36,6 +39,7 @@
 #include "compute/flow/pressuresweep.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -69,10 +73,17 @@ inline bool& PressureMultigridSwitch() {
 }
 inline bool PressureMultigridOn() { return PressureMultigridSwitch(); }
 
-// Cycles and fine sweeps of the multigrid solves since the start (the benchmarks print them).
+// Cycles and fine sweeps of the multigrid solves since the start, and the solves that made
+// their levels' frame anew (the benchmarks print them).
 struct MultigridCounts {
-    int64_t solves = 0, cycles = 0, fallbacks = 0;
+    int64_t solves = 0, cycles = 0, fallbacks = 0, frames = 0;
+    // Wall seconds of the iterations (sweeps or cycles, from the gathered entries to the
+    // outcome) and of the cycles' set-up in them, counted on each solve's first thread.
+    double iterating = 0.0, setup = 0.0;
 };
+inline double MgSecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
 inline MultigridCounts& PressureCycleCounts() {
     static MultigridCounts counts;
     return counts;
@@ -105,10 +116,18 @@ struct MgWork {
     MgBuf<float> weight, r, q, sc; // sc: the reciprocal diagonal over the weight
     std::vector<float> fieldE, fieldD; // the correction and the direction over the cells, zero between solves
     MgBuf<uint8_t> inner;
-    std::vector<int32_t> unknownOf; // cell → fine unknown, −1 between solves
+    std::vector<int32_t> unknownOf; // cell → fine unknown of the frame, −1 elsewhere
     std::vector<double> sums;       // block sums: 2 sets of 2 for the cycle's change, 2 for scales
     std::vector<double> dummy;      // the smoothing sweeps' block sums (not read)
     size_t levelSums = 0;           // where the levels' block sums start in `sums`
+    // The levels' frame (numbering, members, neighbours) depends only on the list of unknowns
+    // and the grid: it is kept while they stay the same (after filling, and between the steps
+    // where no cell fills or empties); only the equations' sums are taken again.
+    int32_t kept = -1;               // unknowns of the kept frame, −1 for none
+    int32_t dirty = 0;               // unknowns whose cells the fields E, D may hold values at
+    MgBuf<int32_t> nodeOf;           // the kept frame's node of each unknown
+    std::vector<float> widths;       // the spacings the kept frame was made with
+    std::vector<int32_t> same;       // each thread's gather matched the kept frame (padded)
 };
 inline MgWork& Multigrid() {
     static MgWork w;
@@ -137,9 +156,20 @@ inline void ReserveMultigrid(int32_t work) {
             ni = ((ni - 1) >> 1) + 2, nj = ((nj - 1) >> 1) + 2, nk = ((nk - 1) >> 1) + 2;
         }
     }
-    const size_t n = static_cast<size_t>(std::max(work, 1)) + 1;
-    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n);
+    // Room for every cell at once, left untouched: a growing melt allocates nothing further
+    // and the kept frame stays where it is.
+    const size_t n = static_cast<size_t>(std::max(work, ncell)) + 1;
+    if (n > w.cellOf.capacity) {
+        // A fresh room: nothing is kept and the fields start from zero.
+        w.kept = -1, w.dirty = 0;
+        std::fill(w.fieldE.begin(), w.fieldE.end(), 0.0f);
+        std::fill(w.fieldD.begin(), w.fieldD.end(), 0.0f);
+        std::fill(w.unknownOf.begin(), w.unknownOf.end(), -1);
+    }
+    w.cellOf.Room(n), w.parent.Room(n), w.upKey.Room(n), w.nodeOf.Room(n);
     w.weight.Room(n), w.r.Room(n), w.q.Room(n), w.sc.Room(n), w.inner.Room(n);
+    const size_t threads = static_cast<size_t>(std::max(omp_get_max_threads(), omp_get_num_threads())) + 1;
+    if (w.same.size() < 16 * threads) w.same.assign(16 * threads, 0);
     const size_t blocks = static_cast<size_t>(MgBlocks(work)) + 1;
     if (w.sums.size() < 10 * blocks) w.sums.assign(10 * blocks, 0.0);
     w.levelSums = 4 * blocks; // then two sets of three a block for the levels
@@ -183,6 +213,14 @@ template <class Body> inline void MgRange(bool shared, int32_t first, int32_t la
         body(k);
 }
 
+// body(lo, hi) for the pieces lo..hi − 1 of `piece` items of 0..n, in a pass that takes no sums:
+// by the team (as MgFor) where `cells`, the pass's work, is large enough for one.
+template <class Body> inline void MgPieces(bool shared, int32_t n, int32_t cells, int32_t piece, const Body& body) {
+    const int32_t pieces = (n + piece - 1) / piece;
+    MgRange(shared, 0, pieces - 1, cells, [&](int32_t q) { body(q * piece, std::min(n, (q + 1) * piece)); });
+}
+constexpr int32_t kMgPiece = 256;
+
 // Runs f on one thread of a region (the others wait at its end), or on the calling thread.
 template <class F> inline void MgOnce(const F& f) {
     if (omp_get_num_threads() > 1) {
@@ -225,7 +263,8 @@ inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, const uin
             s0 += c0, s1 += c1;
         }
         up.n = total, up.n0 = total0;
-        const size_t room = static_cast<size_t>(total) + 1;
+        // Room for every position of the level's grid: a growing melt allocates nothing further.
+        const size_t room = std::max(static_cast<size_t>(total), up.map.size()) + 1;
         up.key.Room(room), up.parent.Room(room), up.child.Room(8 * room);
         up.upKey.Room(room), up.inner.Room(room), up.diag.Room(room), up.R.Room(room), up.E.Room(room);
         up.C1.Room(room), up.R0.Room(room), up.V.Room(room);
@@ -284,16 +323,23 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
     int32_t* const unknownOf = w.unknownOf.data();
     MgFor(shared, n, [&](int32_t b) {
         const int32_t hi = std::min(n, (b + 1) * kMgBlock);
+        // The grid row of the last unknown (its first node): the next one is mostly in the same
+        // row, and then its position needs no division.
+        int32_t rowFirst = -imax, j = 0, k = 0;
         for (int32_t u = b * kMgBlock; u < hi; ++u) {
             const int32_t node = u < L.evenCount ? L.even[u + 1] : L.odd[u - L.evenCount + 1];
-            const int32_t k = (node - 1) / ijmax + 1, rest = (node - 1) - (k - 1) * ijmax;
-            const int32_t j = rest / imax + 1, i = rest - (j - 1) * imax + 1;
+            if (static_cast<uint32_t>(node - rowFirst) >= static_cast<uint32_t>(imax)) {
+                k = (node - 1) / ijmax + 1;
+                const int32_t rest = (node - 1) - (k - 1) * ijmax;
+                j = rest / imax + 1;
+                rowFirst = node - (rest - (j - 1) * imax);
+            }
+            const int32_t i = node - rowFirst + 1;
             const int32_t cell = entries[u].cell;
             w.cellOf.data[u] = cell;
+            w.nodeOf.data[u] = node;
             unknownOf[cell] = u;
-            const float v = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
-            w.weight.data[u] = v;
-            w.sc.data[u] = entries[u].centre / v;
+            w.weight.data[u] = CellWidthX[i] * CellWidthY[j] * CellWidthZ[k];
             const int32_t key = (i >> 1) + up.NI * ((j >> 1) + up.NJ * (k >> 1));
             w.upKey.data[u] = key;
             __atomic_store_n(&up.map[key], -2, __ATOMIC_RELAXED);
@@ -303,71 +349,184 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
     });
 }
 
-// Sets up the levels of one solve from the entries (entries[0..n), colour 0 first).
+// Group x's equation on level `up`: the sum of its members' equations below (the fine entries
+// where `fine`, else level `low`), a link inside the group cancelling against the diagonal.
+// Where `fine`, it also takes each member's reciprocal diagonal over its weight.
+inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries) {
+    double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
+    for (int a = 0; a < 8; ++a) {
+        const int32_t u = up.child.data[8 * x + a];
+        if (u < 0) continue;
+        if (fine) {
+            const Entry& e = entries[u];
+            const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
+            const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
+            const double v = w.weight.data[u];
+            w.sc.data[u] = e.centre / w.weight.data[u];
+            double own = v / static_cast<double>(e.centre);
+            for (int d = 0; d < 6; ++d) {
+                if (c[d] == 0.0f || w.unknownOf[nb[d]] < 0) continue;
+                if (w.inner.data[u] & (1u << d))
+                    own -= v * c[d];
+                else
+                    link[d] += v * c[d];
+            }
+            diag += own;
+        } else {
+            double own = low->diag.data[u];
+            for (int d = 0; d < 6; ++d) {
+                const float c = low->link[d].data[u];
+                if (c == 0.0f || low->nb[d].data[u] == low->n) continue;
+                if (low->inner.data[u] & (1u << d))
+                    own -= c;
+                else
+                    link[d] += c;
+            }
+            diag += own;
+        }
+    }
+    for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
+    up.diag.data[x] = static_cast<float>(diag);
+}
+
+// Whether the kept frame serves the n unknowns just gathered: the same unknowns in the same
+// order (each thread's gather compared its share, GatherMatching) on the same spacings. Each
+// thread takes the same decision.
+inline bool FrameKept(int32_t n) {
+    const MgWork& w = Multigrid();
+    if (w.kept != n || n <= 0) return false;
+    const int nt = omp_get_num_threads();
+    for (int t = 0; t < nt; ++t)
+        if (!w.same[16 * static_cast<size_t>(t)]) return false;
+    const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
+    if (w.widths.size() != static_cast<size_t>(imax + jmax + kmax) + 3) return false;
+    const float* kept = w.widths.data();
+    return std::equal(CellWidthX, CellWidthX + imax + 1, kept) &&
+           std::equal(CellWidthY, CellWidthY + jmax + 1, kept + imax + 1) &&
+           std::equal(CellWidthZ, CellWidthZ + kmax + 1, kept + imax + jmax + 2);
+}
+
+// Gathers node list entries 1..n into out[0..n) as Gather does, comparing each with the kept
+// frame's unknown base + l − 1 (node and cell) where the frame has as many unknowns as this
+// list pair; `same` is left false where any differs.
+inline void GatherMatching(const int32_t* list, int32_t n, Entry* out, int32_t base, int32_t total, bool& same) {
+    MgWork& w = Multigrid();
+    if (w.kept != total) {
+        same = false;
+        Gather(list, n, out);
+        return;
+    }
+    const int32_t* const node = w.nodeOf.data.get() + base;
+    const int32_t* const cell = w.cellOf.data.get() + base;
+    const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
+    const int32_t* g = GridToCell;
+    bool ok = same;
+#pragma omp for schedule(static) nowait
+    for (int32_t l = 1; l <= n; ++l) {
+        const int32_t ijk = list[l], P = g[ijk];
+        ok &= (node[l - 1] == ijk) & (cell[l - 1] == P);
+        Entry& e = out[l - 1];
+        e.cell = P;
+        e.east = g[ijk + 1];
+        e.west = g[ijk - 1];
+        e.north = g[ijk + imax];
+        e.south = g[ijk - imax];
+        e.top = g[ijk + ijmax];
+        e.bottom = g[ijk - ijmax];
+        e.ce = CoefEast[P];
+        e.cw = CoefWest[P];
+        e.cn = CoefNorth[P];
+        e.cs = CoefSouth[P];
+        e.ct = CoefTop[P];
+        e.cb = CoefBottom[P];
+        e.source = CoefSource[P];
+        e.centre = CoefCentre[P];
+    }
+    same = ok;
+}
+
+// Gathers the two colours' entries (as IterateTeam's Gather does) and notes for this thread
+// whether they match the kept frame (FrameKept reads it after the barrier that follows).
+inline void GatherCycles(const SweepLists& L, Entry* first, Entry* second) {
+    MgWork& w = Multigrid();
+    const int32_t total = L.evenCount + L.oddCount;
+    bool same = true;
+    GatherMatching(L.even, L.evenCount, first, 0, total, same);
+    GatherMatching(L.odd, L.oddCount, second, L.evenCount, total, same);
+    w.same[16 * static_cast<size_t>(omp_get_thread_num())] = same ? 1 : 0;
+}
+
+// Sets up the levels of one solve from the entries (entries[0..n), colour 0 first): the
+// frame kept from the last solve where it serves (FrameKept), else made anew; the equations'
+// sums every solve.
 inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
-    FineFrame(L, entries, n, shared);
-    const int32_t* const unknownOf = w.unknownOf.data();
-    int used = 0;
-    int32_t below = n;
-    for (;;) {
-        MgLevel& up = w.levels[static_cast<size_t>(used)];
-        const bool fine = used == 0;
-        MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
-        const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
-        const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
-        int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
-        NumberGroups(up, below, upKey, inner, parent, shared);
-        ++used;
-        const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
-                             up.n < below - below / 8;
-        MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
-        MgFor(shared, up.n, [&](int32_t b) {
-            const int32_t hi = std::min(up.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) {
-                GroupFrame(up, x, hasNext, next);
-                double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
-                for (int a = 0; a < 8; ++a) {
-                    const int32_t u = up.child.data[8 * x + a];
-                    if (u < 0) continue;
-                    if (fine) {
-                        const Entry& e = entries[u];
-                        const float c[6] = {e.ce, e.cw, e.cn, e.cs, e.ct, e.cb};
-                        const int32_t nb[6] = {e.east, e.west, e.north, e.south, e.top, e.bottom};
-                        const double v = w.weight.data[u];
-                        double own = v / static_cast<double>(e.centre);
-                        for (int d = 0; d < 6; ++d) {
-                            if (c[d] == 0.0f || unknownOf[nb[d]] < 0) continue;
-                            if (w.inner.data[u] & (1u << d))
-                                own -= v * c[d];
-                            else
-                                link[d] += v * c[d];
-                        }
-                        diag += own;
-                    } else {
-                        double own = low->diag.data[u];
-                        for (int d = 0; d < 6; ++d) {
-                            const float c = low->link[d].data[u];
-                            if (c == 0.0f || low->nb[d].data[u] == low->n) continue;
-                            if (low->inner.data[u] & (1u << d))
-                                own -= c;
-                            else
-                                link[d] += c;
-                        }
-                        diag += own;
-                    }
-                }
-                for (int d = 0; d < 6; ++d) up.link[d].data[x] = static_cast<float>(link[d]);
-                up.diag.data[x] = static_cast<float>(diag);
+    if (FrameKept(n)) {
+        int32_t below = n;
+        for (int l = 0; l < w.used; ++l) {
+            MgLevel& up = w.levels[static_cast<size_t>(l)];
+            const MgLevel* const low = l == 0 ? nullptr : &w.levels[static_cast<size_t>(l) - 1];
+            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+                for (int32_t x = lo; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries);
+            });
+            below = up.n;
+        }
+    } else {
+        // The fields E, D are zero and unknownOf is −1 at every cell outside the frame: the cells
+        // of the last frame's unknowns are cleared first.
+        const int32_t dirty = w.dirty;
+        MgPieces(shared, dirty, dirty, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t u = lo; u < hi; ++u) {
+                const int32_t cell = w.cellOf.data[u];
+                w.fieldE[cell] = w.fieldD[cell] = 0.0f;
+                w.unknownOf[cell] = -1;
             }
         });
-        below = up.n;
-        if (!hasNext) break;
+        FineFrame(L, entries, n, shared);
+        int used = 0;
+        int32_t below = n;
+        for (;;) {
+            MgLevel& up = w.levels[static_cast<size_t>(used)];
+            const bool fine = used == 0;
+            MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
+            const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
+            const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
+            int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
+            NumberGroups(up, below, upKey, inner, parent, shared);
+            ++used;
+            const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
+                                 up.n < below - below / 8;
+            MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
+            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+                for (int32_t x = lo; x < hi; ++x) {
+                    GroupFrame(up, x, hasNext, next);
+                    GroupEquation(w, up, x, fine, low, entries);
+                }
+            });
+            below = up.n;
+            if (!hasNext) break;
+        }
+        // The maps are clear again for the next frame.
+        for (int l = 0; l < used; ++l) {
+            MgLevel& c = w.levels[static_cast<size_t>(l)];
+            MgFor(shared, c.n, [&](int32_t b) {
+                const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
+                for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
+            });
+        }
+        MgOnce([&] {
+            ++PressureCycleCounts().frames;
+            w.used = used;
+            w.kept = n, w.dirty = n;
+            const int32_t imax = FieldSizes.IMAX, jmax = FieldSizes.JMAX, kmax = FieldSizes.KMAX;
+            w.widths.assign(CellWidthX, CellWidthX + imax + 1);
+            w.widths.insert(w.widths.end(), CellWidthY, CellWidthY + jmax + 1);
+            w.widths.insert(w.widths.end(), CellWidthZ, CellWidthZ + kmax + 1);
+        });
     }
-    w.used = used;
     // The singular case: the coarsest level's diagonals exceed its links nowhere (to rounding).
     MgOnce([&] {
-        const MgLevel& c = w.levels[static_cast<size_t>(used) - 1];
+        const MgLevel& c = w.levels[static_cast<size_t>(w.used) - 1];
         double excess = 0.0, total = 0.0;
         for (int32_t x = 0; x < c.n; ++x) {
             double links = 0.0;
@@ -376,18 +535,6 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             total += c.diag.data[x];
         }
         w.singular = !(excess > 1.0e-5 * total);
-    });
-    // The maps are clear again for the next solve.
-    for (int l = 0; l < used; ++l) {
-        MgLevel& c = w.levels[static_cast<size_t>(l)];
-        MgFor(shared, c.n, [&](int32_t b) {
-            const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
-        });
-    }
-    MgFor(shared, n, [&](int32_t b) {
-        const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u) w.unknownOf[w.cellOf.data[u]] = -1;
     });
 }
 
@@ -427,9 +574,8 @@ inline float LevelAe(const MgLevel& c, int32_t x) {
 inline void LevelSweep(MgLevel& c, int colour, bool shared) {
     const int32_t lo = colour == 0 ? 0 : c.n0, hi = colour == 0 ? c.n0 : c.n;
     float* const e = c.E.data.get();
-    MgFor(shared, hi - lo, [&](int32_t b) {
-        const int32_t end = std::min(hi, lo + (b + 1) * kMgBlock);
-        for (int32_t x = lo + b * kMgBlock; x < end; ++x) {
+    MgPieces(shared, hi - lo, c.n, kMgPiece, [&](int32_t first, int32_t last) {
+        for (int32_t x = lo + first; x < lo + last; ++x) {
             float sum = c.R.data[x];
             for (int d = 0; d < 6; ++d) sum += c.link[d].data[x] * e[c.nb[d].data[x]];
             e[x] = c.diag.data[x] > 0.0f ? sum / c.diag.data[x] : 0.0f;
@@ -458,9 +604,8 @@ inline void TwoStepSolve(MgWork& w, int l, bool shared) {
     const int32_t n = c.n;
     float* const e = c.E.data.get();
     const auto each = [&](auto body) {
-        MgFor(shared, n, [&](int32_t b) {
-            const int32_t hi = std::min(n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) body(x);
+        MgPieces(shared, n, n, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t x = lo; x < hi; ++x) body(x);
         });
     };
     each([&](int32_t x) { c.R0.data[x] = c.R.data[x]; });
@@ -516,18 +661,17 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
         LevelSolve(w, l, false);
         return;
     }
-    MgFor(shared, c.n + 1, [&](int32_t b) {
-        const int32_t hi = std::min(c.n + 1, (b + 1) * kMgBlock);
-        std::fill(c.E.data.get() + b * kMgBlock, c.E.data.get() + hi, 0.0f);
+    const int32_t cells = c.n;
+    MgPieces(shared, c.n + 1, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+        std::fill(c.E.data.get() + lo, c.E.data.get() + hi, 0.0f);
     });
     if (w.singular) {
         // Only differences are fixed: the right-hand side loses its mean.
         double sum[3];
         LevelSums(c, shared, LevelBlocks(0), sum, [&c](int32_t x, double* s) { s[0] += c.R.data[x]; });
         const float mean = static_cast<float>(sum[0] / std::max(c.n, 1));
-        MgFor(shared, c.n, [&](int32_t b) {
-            const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-            for (int32_t x = b * kMgBlock; x < hi; ++x) c.R.data[x] -= mean;
+        MgPieces(shared, c.n, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+            for (int32_t x = lo; x < hi; ++x) c.R.data[x] -= mean;
         });
     }
     const bool last = l + 1 == w.used;
@@ -539,9 +683,8 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
     if (last) return;
     MgLevel& p = w.levels[static_cast<size_t>(l) + 1];
     // The residual R − A·e summed into the next level's right-hand sides.
-    MgFor(shared, p.n, [&](int32_t b) {
-        const int32_t hi = std::min(p.n, (b + 1) * kMgBlock);
-        for (int32_t X = b * kMgBlock; X < hi; ++X) {
+    MgPieces(shared, p.n, cells, kMgPiece / 8, [&](int32_t lo, int32_t hi) {
+        for (int32_t X = lo; X < hi; ++X) {
             double r = 0.0;
             for (int a = 0; a < 8; ++a) {
                 const int32_t x = p.child.data[8 * X + a];
@@ -551,9 +694,8 @@ inline void LevelSolve(MgWork& w, int l, bool shared) {
         }
     });
     TwoStepSolve(w, l + 1, shared);
-    MgFor(shared, c.n, [&](int32_t b) {
-        const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-        for (int32_t x = b * kMgBlock; x < hi; ++x) c.E.data[x] += p.E.data[c.parent.data[x]];
+    MgPieces(shared, c.n, cells, kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t x = lo; x < hi; ++x) c.E.data[x] += p.E.data[c.parent.data[x]];
     });
     for (int s = 0; s < kMgCoarseSweeps; ++s) {
         LevelSweep(c, 1, shared);
@@ -590,9 +732,8 @@ inline float FineAv(const Entry& e, const float* v) {
 // lo..hi − 1, e a field over the cells.
 inline void FineSweep(const Entry* entries, int32_t lo, int32_t hi, float* e) {
     MgWork& w = Multigrid();
-    MgFor(true, hi - lo, [&](int32_t b) {
-        const int32_t end = std::min(hi, lo + (b + 1) * kMgBlock);
-        for (int32_t u = lo + b * kMgBlock; u < end; ++u) {
+    MgPieces(true, hi - lo, hi - lo, kMgPiece, [&](int32_t first, int32_t last) {
+        for (int32_t u = lo + first; u < lo + last; ++u) {
             const Entry& q = entries[u];
             const float sum = q.ce * e[q.east] + q.cw * e[q.west] + q.cn * e[q.north] + q.cs * e[q.south] +
                               q.ct * e[q.top] + q.cb * e[q.bottom];
@@ -616,9 +757,8 @@ inline void Precondition(const Entry* entries, int32_t n, int32_t ne, float* E) 
     MgLevel& c = w.levels[0];
     FineSweep(entries, ne, n, E);
     // Colour 1 has just been solved for: the residual is colour 0's.
-    MgFor(true, c.n, [&](int32_t b) {
-        const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
-        for (int32_t X = b * kMgBlock; X < hi; ++X) {
+    MgPieces(true, c.n, n, kMgPiece / 8, [&](int32_t lo, int32_t hi) {
+        for (int32_t X = lo; X < hi; ++X) {
             double s = 0.0;
             for (int a = 0; a < 8; ++a) {
                 const int32_t u = c.child.data[8 * X + a];
@@ -629,9 +769,8 @@ inline void Precondition(const Entry* entries, int32_t n, int32_t ne, float* E) 
     });
     TwoStepSolve(w, 0, true);
     // Colour 1's sweep that follows reads only colour 0: only colour 0 takes the correction.
-    MgFor(true, ne, [&](int32_t b) {
-        const int32_t hi = std::min(ne, (b + 1) * kMgBlock);
-        for (int32_t u = b * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] += c.E.data[w.parent.data[u]];
+    MgPieces(true, ne, ne, kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t u = lo; u < hi; ++u) E[w.cellOf.data[u]] += c.E.data[w.parent.data[u]];
     });
     FineSweep(entries, ne, n, E);
 }
@@ -651,7 +790,9 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
     MgWork& w = Multigrid();
     const int32_t n = room.work, ne = L.evenCount;
     const Entry* const entries = room.first;
+    const auto started = std::chrono::steady_clock::now();
     SetupMultigrid(L, entries, n, true);
+    if (omp_get_thread_num() == 0) PressureCycleCounts().setup += MgSecondsSince(started);
     float* const P = Pressure;
     float* const E = w.fieldE.data();
     float* const D = w.fieldD.data();
@@ -748,11 +889,8 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         }
         if (out.cycles >= maxCycles) break;
     }
-    // The fields are zero at every cell again for the next solve.
-    MgFor(true, n, [&](int32_t q) {
-        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
-        for (int32_t u = q * kMgBlock; u < hi; ++u) E[w.cellOf.data[u]] = D[w.cellOf.data[u]] = 0.0f;
-    });
+    // The fields keep their values at the unknowns' cells: a solve on the same frame writes
+    // them before it reads them, one on a new frame clears them first (SetupMultigrid).
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;
@@ -784,13 +922,16 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
     Entry* const first = room.first;
     Entry* const second = room.second;
     {
-        if (L.sor) {
+        if (room.multigrid && !gateEntities) {
+            GatherCycles(L, first, second);
+        } else if (L.sor) {
             Gather(L.even, L.evenCount, first);
             Gather(L.odd, L.oddCount, second);
         } else {
             Gather(L.all, L.allCount, first);
         }
 #pragma omp barrier
+        const auto started = std::chrono::steady_clock::now();
         int count = 0;
         bool converged = false, diverged = false;
         if (room.multigrid && !gateEntities) {
@@ -833,6 +974,7 @@ inline void IterateTeam(const SweepLists& L, const IterationRoom& room, float om
             }
             if (count >= maxIt) break;
         }
+        if (omp_get_thread_num() == 0) PressureCycleCounts().iterating += MgSecondsSince(started);
 #pragma omp single nowait
         {
             out.count = count;

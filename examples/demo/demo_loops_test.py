@@ -883,9 +883,9 @@ class ModuleLaws(unittest.TestCase):
 
 
 class MisrunRun(unittest.TestCase):
-    """A real misrun through a whole run: a slow, cold pour (620 C, 5 K above the liquidus, at
+    """A real misrun through a whole run: a slow, cold pour (616 C, 1 K above the liquidus, at
     1 cm/s through the sprue, an alloy with a tenth of its latent heat) into the demo's sand
-    mould, cells of 10, 8 and 9 mm. Its front freezes before the cavity is a quarter full. With the
+    mould, cells of 10, 8 and 9 mm. Its front freezes before the cavity is a fifth full. With the
     misrun check on, the run records one misrun of type 2 (the front froze) once the cavity is past
     the check's minimum filling rate (20 %), says so in the run log, ends its filling there (the
     gate pours no more, the end-of-filling rule fills nothing up) and solidifies what it holds to

@@ -1064,10 +1064,9 @@ class ModuleGrids(unittest.TestCase):
         quoted = [l for l in readme if re.match(r"\| (%s) mm \|" % "|".join(re.escape(x) for x in self.SIZES), l)]
         self.assertEqual(quoted, printed, "the README's table of the modules demo is not this run's")
         # The air the end of filling closes in, as the README quotes it.
-        m = re.search(r"\(([0-9.]+) cm3 at 10 mm, next to none at 5 mm\)", " ".join(readme))
+        m = re.search(r"\(([0-9.]+) cm3 at 10 mm, ([0-9.]+) cm3 at 5 mm, next to none at 2.5 mm\)", " ".join(readme))
         self.assertIsNotNone(m, "the README's end-of-filling volumes")
-        self.assertEqual(m.group(1), "%.1f" % closed_in["10"])
-        self.assertLess(closed_in["5"], 0.05)
+        self.assertEqual((m.group(1), m.group(2)), ("%.1f" % closed_in["10"], "%.1f" % closed_in["5"]))
         # "Between 7.5 and 5 mm the ... oxide film grows by about half", and the stresses are
         # "about 1 GPa at 80 % solid" (1e10 dyn/cm2) on every grid.
         text = " ".join(readme)

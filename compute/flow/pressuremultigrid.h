@@ -33,7 +33,8 @@
 // Every pass writes only what its own unknown owns; sums are kept per fixed block and added in
 // block order, and each group adds its members in the order of their slots, so the results have
 // the same bits on any number of threads and whether a region's team or the item team takes the
-// passes. TARNOVALIS_PRESSURE_MULTIGRID=1 turns the cycles on (PressureMultigridSwitch).
+// passes. The cycles are the default; TARNOVALIS_PRESSURE_MULTIGRID=0 keeps the sweeps alone
+// (for studies and A/B benchmarks; PressureMultigridSwitch).
 #pragma once
 
 #include "compute/flow/pressuresweep.h"
@@ -60,14 +61,14 @@ constexpr int32_t kMgCoarsest = 256, kMgMinUnknowns = 64, kMgBlock = 1024;
 // to run their small boxes' levels through a team too).
 inline int32_t MgSerial() { return TeamMinCells(); }
 
-// Whether the solves go in cycles: TARNOVALIS_PRESSURE_MULTIGRID=1 in the environment at the
-// first solve (=0, or none, keeps the sweeps); tests set it. Off by default for now: at the
-// default criterion the cycles' pressures move fill times and the fill-dependent results of
-// some fixtures by more than their sweeps' did (BENCHMARKS.md, 2026-12-29).
+// Whether the solves go in cycles: yes unless TARNOVALIS_PRESSURE_MULTIGRID=0 is in the
+// environment at the first solve (=0 keeps the sweeps alone); tests set it. At the default
+// criterion the sweeps stop with much of the smooth error left (a fill time 1 % off the
+// converged one), the cycles within about 0.1 % (BENCHMARKS.md).
 inline bool& PressureMultigridSwitch() {
     static bool on = [] {
         const char* v = std::getenv("TARNOVALIS_PRESSURE_MULTIGRID");
-        return v != nullptr && v[0] == '1' && v[1] == '\0';
+        return !(v != nullptr && v[0] == '0' && v[1] == '\0');
     }();
     return on;
 }

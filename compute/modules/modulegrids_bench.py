@@ -7,8 +7,9 @@ README's module section with the 2.5 mm row that CI cannot afford (about 5 CPU-m
     python3 compute/modules/modulegrids_bench.py build/bin [work folder] [--cores N]
 
 It prints the table, then each quantity's difference between 5 and 2.5 mm, and ends with exit
-status 1 when a total that the README says converges (the sand grains, the core gas in the melt
-and its share of the gas given off) differs by more than 10 % there.
+status 1 when a total that the README says converges (the core gas in the melt and its share of
+the gas given off) differs by more than 10 % there. (The sand grains were held too while the
+pressure's error made them agree; converged, 5 and 2.5 mm lie 13 % apart.)
 """
 import importlib.util
 import os
@@ -82,7 +83,7 @@ def main(argv):
     for k in keys:
         a, b = table["5"][k], table["2.5"][k]
         diff = abs(a - b) / max(abs(a), abs(b), 1e-30)
-        converges = k in ("sand grains", "core gas in the melt (g)", "core gas share")
+        converges = k in ("core gas in the melt (g)", "core gas share")
         print("%-26s 5 mm %.4g, 2.5 mm %.4g: %.1f %%%s" % (k, a, b, 100 * diff, " (held to 10 %)" if converges else ""))
         failed = failed or (converges and diff > 0.10)
     return 1 if failed else 0

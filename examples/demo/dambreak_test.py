@@ -11,10 +11,10 @@ set-up and by a stopper in front of the same basin:
 The front is the length of floor the melt covers, from the back wall, over the column's width
 a (Z = x / a), at T = t sqrt(2 g / a) after the release; the column's height is the melt at the
 back wall over its height at the start. The runs keep the flow solver's default criterion
-(0.001) with the pressure solve in multigrid cycles (TARNOVALIS_PRESSURE_MULTIGRID=1): the
-cycles leave an error well below it, so what the runs show is the transport, the surface and
-the time step (TN_DAMBREAK_CRITERION sets another criterion, TARNOVALIS_PRESSURE_MULTIGRID=0
-the sweeps, for studies). The tables are printed beside the surge front Martin
+(0.001) and its default pressure solve, the multigrid cycles: they leave an error well below
+it, so what the runs show is the transport, the surface and the time step
+(TN_DAMBREAK_CRITERION sets another criterion, TARNOVALIS_PRESSURE_MULTIGRID=0 the sweeps
+alone, for studies). The tables are printed beside the surge front Martin
 and Moyce measured (J.C. Martin, W.J. Moyce, Phil. Trans. R. Soc. Lond. A 244 (1952) 312-324,
 the column of n^2 = 2 and a = 2.25 in).
 
@@ -66,8 +66,7 @@ def run(release, cell):
                        capture_output=True, text=True, timeout=120)
     if r.returncode != 0:
         raise AssertionError("makedemo --dambreak %s %s failed (%d): %s" % (release, cell, r.returncode, r.stderr))
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C",
-               TARNOVALIS_PRESSURE_MULTIGRID=os.environ.get("TARNOVALIS_PRESSURE_MULTIGRID", "1"))
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(folder, "config"), HOME=folder, LC_ALL="C")
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "OMP_WAIT_POLICY", "GOMP_SPINCOUNT"):
         env.pop(name, None)
     r = subprocess.run([os.path.join(BIN, "tncompute"), "-ignore_update", "-file", os.path.join(folder, "demo.prpx"),

@@ -883,9 +883,9 @@ class ModuleLaws(unittest.TestCase):
 
 
 class MisrunRun(unittest.TestCase):
-    """A real misrun through a whole run: a slow, cold pour (620 C, 5 K above the liquidus, at
+    """A real misrun through a whole run: a slow, cold pour (616 C, 1 K above the liquidus, at
     1 cm/s through the sprue, an alloy with a tenth of its latent heat) into the demo's sand
-    mould, cells of 10, 8 and 9 mm. Its front freezes before the cavity is a quarter full. With the
+    mould, cells of 10, 8 and 9 mm. Its front freezes before the cavity is a fifth full. With the
     misrun check on, the run records one misrun of type 2 (the front froze) once the cavity is past
     the check's minimum filling rate (20 %), says so in the run log, ends its filling there (the
     gate pours no more, the end-of-filling rule fills nothing up) and solidifies what it holds to
@@ -1064,10 +1064,9 @@ class ModuleGrids(unittest.TestCase):
         quoted = [l for l in readme if re.match(r"\| (%s) mm \|" % "|".join(re.escape(x) for x in self.SIZES), l)]
         self.assertEqual(quoted, printed, "the README's table of the modules demo is not this run's")
         # The air the end of filling closes in, as the README quotes it.
-        m = re.search(r"\(([0-9.]+) cm3 at 10 mm, next to none at 5 mm\)", " ".join(readme))
+        m = re.search(r"\(([0-9.]+) cm3 at 10 mm, ([0-9.]+) cm3 at 5 mm, next to none at 2.5 mm\)", " ".join(readme))
         self.assertIsNotNone(m, "the README's end-of-filling volumes")
-        self.assertEqual(m.group(1), "%.1f" % closed_in["10"])
-        self.assertLess(closed_in["5"], 0.05)
+        self.assertEqual((m.group(1), m.group(2)), ("%.1f" % closed_in["10"], "%.1f" % closed_in["5"]))
         # "Between 7.5 and 5 mm the ... oxide film grows by about half", and the stresses are
         # "about 1 GPa at 80 % solid" (1e10 dyn/cm2) on every grid.
         text = " ".join(readme)

@@ -483,8 +483,8 @@ class EndConditionReported(unittest.TestCase):
 class AirResult(unittest.TestCase):
     """The air the melt meets, from tnbackpress at the end of a filling run: the sealed demo
     (its only opening is the gate the melt comes through) presses its air to several
-    atmospheres; with makedemo's vent the air leaves through the outlet on top and half of the
-    casting meets it within a percent of one atmosphere."""
+    atmospheres; with makedemo's vent the air leaves through the outlet on top and about half of
+    the casting meets it within a percent of one atmosphere."""
 
     def air(self, name, *options):
         folder = run_ok(self, name, "10", "--run-mode", "1", *options)
@@ -500,9 +500,13 @@ class AirResult(unittest.TestCase):
         import numpy as np
         sealed, vented = self.air("air_sealed"), self.air("air_vented", "--vent")
         self.assertGreater(float(np.median(sealed)), 2.0)
-        # Half the plate meets air at the outlet's pressure; what the melt cuts off from the
-        # vent is pressed as in a sealed cavity.
-        self.assertLess(float(np.median(vented)), 1.01)
+        # About half the plate meets air at the outlet's pressure (the floor layer and the vent:
+        # 183 to 185 of 368 cells whichever the pressure solve, converged or not); the top layer,
+        # which the melt cuts off from the vent where it climbs the far wall, is pressed as in a
+        # sealed cavity (there 8 of 352 cells stay within 1 %). The median sits on the border of
+        # the two, so the share is held, not the median.
+        self.assertGreater(float((vented <= 1.01).mean()), 0.4)
+        self.assertLess(float((sealed <= 1.01).mean()), 0.1)
         # The vented air reads its outlet's pressure, to the few millionths of an atmosphere by
         # which air comes in while the melt gives it room; only a pocket cut off from the vent
         # that the melt gives room expands further below it (Boyle's law: no air comes from

@@ -181,14 +181,25 @@ TEST_F(CavityCommandsRun, RetainedCavityAndFoldingFromTheRunsFillFront) {
 
     // A critical time a quarter through the filling leaves out the cells that filled before it;
     // it counts within the fill-front file's cycle (stored times count on through the
-    // cycles), whichever cycle the views show.
+    // cycles), whichever cycle the views show. (Not a subset of the run from 0: a cell found
+    // folding leaves the later counts, so a later start may find cells the earlier one did not.)
     const float half = reference / 4.0f;
     AnswerThreshold(&reference, QString::number(double(half)));
     ASSERT_TRUE(f.SendCommand(32854));
     const std::vector<float> late = Floats(sfr);
     auto ones = [](const std::vector<float>& a) { return std::count(a.begin(), a.end(), 1.0f); };
     EXPECT_GT(ones(s), 0);
-    EXPECT_LT(ones(late), ones(s));
+    EXPECT_GT(ones(late), 0);
+    const std::unique_ptr<CMeshBasedData> filling = p->GetMeshBasedData(0, 0, 0);
+    ASSERT_TRUE(filling && filling->values.size() >= cells);
+    std::size_t earlyFolds = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        if (filling->values[c] <= half) {
+            EXPECT_EQ(late[c], 0.0f) << "cell " << c << " filled at " << filling->values[c];
+            earlyFolds += s[c] == 1.0f;
+        }
+    }
+    EXPECT_GT(earlyFolds, 0u) << "no fold before the critical time for it to leave out";
     ASSERT_EQ(p->cycleNumbers.size(), 2u);
     p->SetCurrentCycle(2);
     AnswerThreshold(&reference, QString::number(double(half)));

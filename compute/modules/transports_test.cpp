@@ -408,25 +408,70 @@ TEST(Oxide, EntrainmentEventsOnTheStandardPath) {
     Oxide.OxideInclusion = inclusion.data();
     Sec.TimeStep = 0.001f;
     Sec.RealFlowOn = 0;
-    // A cell that filled this step between two streams of −60 and +60 cm/s along x.
+    // A cell that filled this step between two streams of −60 and +60 cm/s along x, each as
+    // fast a cell on.
     const std::size_t c = b.C(3, 3, 3);
     b.Fold[c] = 0.8f;
-    b.U[c] = -60.0f;
-    b.U[b.C(2, 3, 3)] = 60.0f;
-    // The two fronts meet once, over the face whole: for the time they take to cross the 1 cm
-    // cell at 120 cm/s, whatever the step.
+    b.U[c] = b.U[b.C(4, 3, 3)] = -60.0f;
+    b.U[b.C(2, 3, 3)] = b.U[b.C(1, 3, 3)] = 60.0f;
+    // The two fronts meet once, over the face whole: the film within the 1 cm reach goes in
+    // for the time the fronts take to cover it at 120 cm/s, with the speed's excess over the
+    // critical 50 cm/s, whatever the step.
     for (const float dt : {0.001f, 0.004f}) {
         Sec.TimeStep = dt;
         DetectOxideEntrainment();
-        EXPECT_NEAR(SecWork.CellWorkReal2[c], 1.0f / 120.0f * 120.0f * 120.0f * 1.0f * 0.5f, 1e-4f) << dt;
+        EXPECT_NEAR(SecWork.CellWorkReal2[c], 1.0f / 120.0f * (120.0f * 120.0f - 50.0f * 50.0f) * 1.0f * 0.5f, 1e-4f) << dt;
         EXPECT_EQ(SecWork.CellWorkInt[c], 1);
     }
     // At 50 cm/s or less an event clears the cell's amount instead of adding.
-    b.U[c] = -20.0f;
-    b.U[b.C(2, 3, 3)] = 20.0f;
+    b.U[c] = b.U[b.C(4, 3, 3)] = -20.0f;
+    b.U[b.C(2, 3, 3)] = b.U[b.C(1, 3, 3)] = 20.0f;
     DetectOxideEntrainment();
     EXPECT_EQ(SecWork.CellWorkReal2[c], 0.0f);
     EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+}
+
+// Streams that slow linearly towards a wall or towards each other (stagnation flow, 120 cm/s at
+// 1 cm), cut into cells of 0.25, 0.5 and 1 cm: each stream is read at the 1 cm reach, so a jet
+// onto the floor and a head-on meeting entrain alike per cm2 of the face met on every grid.
+// Read at the next face, the finer cells found the jet at 30 and 60 cm/s and the meeting at
+// 30, 60 and 120.
+TEST(Oxide, StreamsAreReadAtTheReachAndEntrainPerAreaWhateverTheCell) {
+    const float S = 120.0f, film0 = 0.5f, Fo = 0.9f;
+    for (const bool jet : {true, false})
+        for (const float h : {0.25f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << (jet ? "jet onto the floor" : "head-on along x") << ", cells " << h << " cm");
+            const int n = static_cast<int>(std::lround(1.5f / h));
+            const int nx = jet ? 1 : 2 * n + 1, nz = jet ? 2 * n : 1;
+            SecBox b(nx, 1, nz, h);
+            b.FillAll(1.0f);
+            b.Bind();
+            std::vector<float> film(b.F.size(), film0), inclusion(b.F.size(), 0.0f);
+            OxideSettings st;
+            Oxide.Settings = &st;
+            Oxide.OxideFilm = film.data();
+            Oxide.OxideInclusion = inclusion.data();
+            Sec.TimeStep = 0.002f;
+            Sec.RealFlowOn = 0;
+            std::size_t c = 0;
+            if (jet) {
+                c = b.C(2, 2, 2); // on the floor; W of cell k is its top face, (k − 1) h above the floor
+                for (int k = 2; k <= nz + 1; ++k) b.W[b.C(2, 2, k)] = -S * float(k - 1) * h;
+            } else {
+                const int m = n + 2; // the meeting cell; U of cell i is its +x face
+                c = b.C(m, 2, 2);
+                for (int i = 1; i <= nx + 1; ++i) {
+                    const float d = (float(i - m) + 0.5f) * h; // the face's distance from the centre
+                    b.U[b.C(i, 2, 2)] = -S * d;
+                }
+            }
+            b.Fold[c] = Fo;
+            DetectOxideEntrainment();
+            EXPECT_EQ(SecWork.CellWorkInt[c], jet ? 5 : 1);
+            const float s = jet ? S : 2.0f * S;
+            const float perArea = 1.0f / s * (s * s - 50.0f * 50.0f) * (jet ? 0.5f * Fo : 1.0f) * film0;
+            EXPECT_NEAR(SecWork.CellWorkReal2[c] / (h * h), perArea, 1e-3f * perArea);
+        }
 }
 
 } // namespace

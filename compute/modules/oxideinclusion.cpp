@@ -71,13 +71,15 @@ void CellVelocity(int32_t n, int32_t c, float v[3]) {
     }
 }
 
-// Whether the walk from a wall or meeting plane goes on into node m (index `at` along its
-// axis): an open wet interior cell.
-bool Walkable(int32_t m, int at, int a) {
+// Whether the walk from a wall or meeting plane goes on from node n into its neighbour m
+// (index `at` along axis a, step ±1): an open wet interior cell, through a face open on the
+// Real Flow path.
+bool Walkable(int32_t n, int32_t m, int at, int a, int step) {
     const int last = (a == 0 ? Sec.IMAX : a == 1 ? Sec.JMAX : Sec.KMAX) - 1;
     if (at < 2 || at > last) return false;
     const int32_t c = Sec.GridToCell[m];
-    return c > 0 && Sec.CellState[c] >= 0 && Sec.FluidFraction[c] >= kWet;
+    if (!(c > 0 && Sec.CellState[c] >= 0 && Sec.FluidFraction[c] >= kWet)) return false;
+    return Sec.RealFlowOn != 1 || Area(a)[Sec.GridToCell[step > 0 ? n : m]] >= kOpenFace;
 }
 
 // The melt's velocity along axis a at the reach from a wall or meeting plane, read through the
@@ -92,7 +94,7 @@ float ReachFaceVelocity(int32_t n, int at, int a, int step, float first) {
     float d = first, v = face(n);
     for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
         const int32_t next = n + s;
-        if (!Walkable(next, at + step, a)) break;
+        if (!Walkable(n, next, at + step, a, step)) break;
         const float h = Width(a)[at + step], v2 = face(next);
         if (d + h >= kImpactReach) return v + (v2 - v) * (kImpactReach - d) / h;
         n = next, at += step, d += h, v = v2;
@@ -107,7 +109,7 @@ void ReachCellVelocity(int32_t n, int at, int a, int step, float first, float v[
     float d = first;
     for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
         const int32_t next = n + s;
-        if (!Walkable(next, at + step, a)) break;
+        if (!Walkable(n, next, at + step, a, step)) break;
         const float h = 0.5f * (Width(a)[at] + Width(a)[at + step]);
         float v2[3];
         CellVelocity(next, Sec.GridToCell[next], v2);

@@ -433,14 +433,17 @@ TEST(Oxide, EntrainmentEventsOnTheStandardPath) {
 
 // Streams that slow linearly towards a wall or towards each other (stagnation flow, 120 cm/s at
 // 1 cm), cut into cells of 0.25, 0.5 and 1 cm: each stream is read at the 1 cm reach, so a jet
-// onto the floor and a head-on meeting entrain alike per cm2 of the face met on every grid.
-// Read at the next face, the finer cells found the jet at 30 and 60 cm/s and the meeting at
-// 30, 60 and 120.
+// onto the floor (on both paths) and a head-on meeting entrain alike per cm2 of the face met on
+// every grid. Read at the next face or centre, the finer cells found the jet at 30 and 60 cm/s
+// and the meeting at 30, 60 and 120.
 TEST(Oxide, StreamsAreReadAtTheReachAndEntrainPerAreaWhateverTheCell) {
     const float S = 120.0f, film0 = 0.5f, Fo = 0.9f;
-    for (const bool jet : {true, false})
+    enum Kind { kJet, kJetRealFlow, kHeadOn };
+    for (const Kind kind : {kJet, kJetRealFlow, kHeadOn})
         for (const float h : {0.25f, 0.5f, 1.0f}) {
-            SCOPED_TRACE(testing::Message() << (jet ? "jet onto the floor" : "head-on along x") << ", cells " << h << " cm");
+            SCOPED_TRACE(testing::Message() << (kind == kHeadOn ? "head-on along x" : "jet onto the floor")
+                                            << (kind == kJetRealFlow ? " (Real Flow)" : "") << ", cells " << h << " cm");
+            const bool jet = kind != kHeadOn;
             const int n = static_cast<int>(std::lround(1.5f / h));
             const int nx = jet ? 1 : 2 * n + 1, nz = jet ? 2 * n : 1;
             SecBox b(nx, 1, nz, h);
@@ -452,26 +455,30 @@ TEST(Oxide, StreamsAreReadAtTheReachAndEntrainPerAreaWhateverTheCell) {
             Oxide.OxideFilm = film.data();
             Oxide.OxideInclusion = inclusion.data();
             Sec.TimeStep = 0.002f;
-            Sec.RealFlowOn = 0;
+            Sec.RealFlowOn = kind == kJetRealFlow ? 1 : 0;
             std::size_t c = 0;
-            if (jet) {
+            float perArea = 0.0f;
+            if (kind == kJet) {
                 c = b.C(2, 2, 2); // on the floor; W of cell k is its top face, (k − 1) h above the floor
                 for (int k = 2; k <= nz + 1; ++k) b.W[b.C(2, 2, k)] = -S * float(k - 1) * h;
+                perArea = 1.0f / S * (S * S - 2500.0f) * 0.5f * Fo * film0;
+            } else if (kind == kJetRealFlow) {
+                c = b.C(2, 2, 2); // the centre of cell k is (k − 1.5) h above the floor, which is closed
+                for (int k = 2; k <= nz + 1; ++k) b.WC[b.C(2, 2, k)] = -S * (float(k) - 1.5f) * h;
+                b.az[b.C(2, 2, 1)] = 0.0f;
+                perArea = 1.0f / S * (S * S - 2500.0f) * 0.5f * Fo * (1.0f - 0.5f) * film0;
             } else {
                 const int m = n + 2; // the meeting cell; U of cell i is its +x face
                 c = b.C(m, 2, 2);
-                for (int i = 1; i <= nx + 1; ++i) {
-                    const float d = (float(i - m) + 0.5f) * h; // the face's distance from the centre
-                    b.U[b.C(i, 2, 2)] = -S * d;
-                }
+                for (int i = 1; i <= nx + 1; ++i) b.U[b.C(i, 2, 2)] = -S * (float(i - m) + 0.5f) * h;
+                perArea = 1.0f / (2.0f * S) * (4.0f * S * S - 2500.0f) * film0;
             }
             b.Fold[c] = Fo;
             DetectOxideEntrainment();
             EXPECT_EQ(SecWork.CellWorkInt[c], jet ? 5 : 1);
-            const float s = jet ? S : 2.0f * S;
-            const float perArea = 1.0f / s * (s * s - 50.0f * 50.0f) * (jet ? 0.5f * Fo : 1.0f) * film0;
             EXPECT_NEAR(SecWork.CellWorkReal2[c] / (h * h), perArea, 1e-3f * perArea);
         }
+    Sec.RealFlowOn = 0;
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 // at its cell (s the event's speed above sc = 50 cm/s, A its face area), the energy beyond the
 // critical. With s² whole, an event just past 50 cm/s added as much as a fast one and one just
 // short of it nothing, so a stream a grid read a little slower lost its whole amount. A fold
-// goes on while the surface keeps folding over, so τ is the step. The other three are met once,
-// in the step the cell fills, where the front's film meets the wall or the other stream over
-// the face A whole.
+// goes on while the surface keeps folding over, so τ is the step. In the other three the melt
+// a cell takes in meets a wall or the other stream with the film it carries: each step in
+// which a cell takes in melt adds the share it took in of the amount over the face A whole, so
+// over its filling a cell counts its face once, however many steps it takes. Counted whole in
+// the step the cell filled, with its old fill as the weight, a cell that had stood 98 % full
+// of a pool counted a whole jet onto its floor when a stream topped it up, and such cells gave
+// nine tenths of the 5 mm demo's total; a cell the front crossed in one step counted nothing.
 //
 // A stream slows as it turns at a wall or at the stream it meets, within about its own
 // thickness of the meeting. Its speed is therefore read at a fixed reach from the wall (from
@@ -209,7 +213,9 @@ void ImpingementPass(float* E, int32_t* mark) {
         const int idx[3] = {open.I[q], open.J[q], open.K[q]};
         const int32_t n = Sec.Node(idx[0], idx[1], idx[2]);
         const int32_t c = Sec.GridToCell[n];
-        if (!(Fo[c] < 1.0f) || !(F[c] > kFull) || mark[c] != 0) continue;
+        // The share of the cell the melt took in over the step.
+        const float share = std::min(1.0f, F[c] - Fo[c]);
+        if (!(share > 0.0f) || !(F[c] >= kWet) || mark[c] != 0) continue;
         // The widths across each axis (the two other axes').
         const auto across = [&](int a) {
             const int b = (a + 1) % 3, d = (a + 2) % 3;
@@ -224,7 +230,7 @@ void ImpingementPass(float* E, int32_t* mark) {
             if (Sec.CellState[cm] <= 0 || Sec.CellState[cp] <= 0) continue;
             if (real && !(Area(a)[c] > kOpenFace && Area(a)[cm] > kOpenFace)) continue;
             mark[c] = 1;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a);
+            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
             // Each stream at the reach from the cell's centre, where they meet.
             const float half = 0.5f * Width(a)[idx[a]];
             const float up = ReachFaceVelocity(n, idx[a], a, 1, half), um = ReachFaceVelocity(n, idx[a], a, -1, half);
@@ -245,7 +251,7 @@ void ImpingementPass(float* E, int32_t* mark) {
             CellVelocity(sm, Sec.GridToCell[sm], vm);
             if (!(Angle(vp, vm) > 160.0f)) continue;
             mark[c] = 4;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a) * Fo[c];
+            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
             AddOnce(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f);
         }
         // 3. Wall jets.
@@ -270,7 +276,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
                 if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
                 mark[c] = 5;
-                AddOnce(E, c, s, DA * DB * 0.5f * Fo[c] * std::max(0.0f, vol - 0.5f * opposite) * cosine);
+                AddOnce(E, c, s, DA * DB * 0.5f * share * std::max(0.0f, vol - 0.5f * opposite) * cosine);
             } else {
                 const int32_t across3 = Sec.GridToCell[plus ? n + Stride(a) : n - Stride(a)];
                 if (!(Sec.CellState[across3] < 0)) continue;
@@ -284,7 +290,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
                 if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
                 mark[c] = 5;
-                AddOnce(E, c, s, DA * 0.5f * DB * Fo[c] * cosine);
+                AddOnce(E, c, s, DA * 0.5f * DB * share * cosine);
             }
         }
     }

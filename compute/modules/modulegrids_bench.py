@@ -5,11 +5,16 @@ README's module section with the 2.5 mm row that CI cannot afford (about 5 CPU-m
 4 minutes on 4 threads, nearly all of it the 2.5 mm run). Run by hand from the top of a build:
 
     python3 compute/modules/modulegrids_bench.py build/bin [work folder] [--cores N]
+                                                 [--grids 10,7.5,5,2.5] [--end-time S]
 
 It prints the table, then each quantity's difference between 5 and 2.5 mm, and ends with exit
 status 1 when a total that the README says converges (the core gas in the melt and its share of
 the gas given off) differs by more than 10 % there. (The sand grains were held too while the
-pressure's error made them agree; converged, 5 and 2.5 mm lie 13 % apart.)
+pressure's error made them agree; converged, 5 and 2.5 mm lie 13 % apart.) `--grids` takes other
+cells, uniform (a size in mm) or graded (x/y/z in mm, e.g. 5/4/4.5), separated by commas; the
+differences are printed when both 5 and 2.5 are among them. The air and inclusion totals are
+settled once the flow stops (about 2 s into the pour), so `--end-time 4` gives them in a tenth
+of the time; the core gas and the sand grains need the 90 s.
 """
 import importlib.util
 import os
@@ -28,11 +33,12 @@ def load(name, path):
     return module
 
 
-def run(bin_dir, work, size, cores):
-    folder = os.path.join(work, "grid" + size)
+def run(bin_dir, work, size, cores, end_time):
+    folder = os.path.join(work, "grid" + size.replace("/", "_"))
     shutil.rmtree(folder, ignore_errors=True)
-    subprocess.run([os.path.join(bin_dir, "makedemo"), folder, size, "--modules", "--end-time", "90"], check=True,
-                   capture_output=True)
+    cells = ["10", "--cell-sizes", size.replace("/", ",")] if "/" in size else [size]
+    subprocess.run([os.path.join(bin_dir, "makedemo"), folder] + cells + ["--modules", "--end-time", end_time],
+                   check=True, capture_output=True)
     env = dict(os.environ, OMP_WAIT_POLICY="passive")
     env.pop("DISPLAY", None)
     subprocess.run([os.path.join(bin_dir, "tncompute"), "-file", os.path.join(folder, "demo.prpx"), "-core",
@@ -72,13 +78,17 @@ def main(argv):
     work = os.path.abspath(argv[2]) if len(argv) > 2 and not argv[2].startswith("--") else os.path.join(
         os.getcwd(), "modulegrids")
     cores = int(argv[argv.index("--cores") + 1]) if "--cores" in argv else 4
+    sizes = argv[argv.index("--grids") + 1].split(",") if "--grids" in argv else SIZES
+    end_time = argv[argv.index("--end-time") + 1] if "--end-time" in argv else "90"
     results = load("tnresults", os.path.join(HERE, "..", "output", "tnresults.py"))
     loops = load("demo_loops_test", os.path.join(HERE, "..", "..", "examples", "demo", "demo_loops_test.py"))
-    table = {size: totals(results, loops, run(bin_dir, work, size, cores)) for size in SIZES}
-    keys = list(table[SIZES[0]])
+    table = {size: totals(results, loops, run(bin_dir, work, size, cores, end_time)) for size in sizes}
+    keys = list(table[sizes[0]])
     print("| cell | " + " | ".join(keys) + " |")
-    for size in SIZES:
+    for size in sizes:
         print("| %s mm | " % size + " | ".join("%.4g" % table[size][k] for k in keys) + " |")
+    if "5" not in table or "2.5" not in table:
+        return 0
     failed = False
     for k in keys:
         a, b = table["5"][k], table["2.5"][k]

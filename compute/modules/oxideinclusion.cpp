@@ -1,12 +1,28 @@
 // Oxide entrainment: surface oxide turns into inclusions where the flow folds the free surface
-// over, where two streams meet head-on, where flows oppose and where a jet hits a wall; each
-// event adds τ · s² · A · film at its cell (s the event's speed, A its face area) once s
-// exceeds 50 cm/s. A fold goes on while the surface keeps folding over, so τ is the step. The
-// other three are met once, in the step the cell fills: there the front's film meets the wall
-// or the other stream over the face A whole, and τ is the time the front takes to cross the
-// cell at s (its width along the event's axis over s). Taken over the step, the amount of one
-// meeting followed the solver's step instead of the surface that met. The inclusions then
-// travel by the oxide film's transport.
+// over, where two streams meet head-on, where flows oppose and where a jet hits a wall. The
+// surface of liquid aluminium folds in its own oxide once it moves faster than a critical
+// velocity (Campbell, Castings, 2nd ed., 2003, ch. 2: about 0.5 m/s), where the melt's kinetic
+// energy overcomes what holds the surface together; each event adds τ · (s² − sc²) · A · film
+// at its cell (s the event's speed above sc = 50 cm/s, A its face area), the energy beyond the
+// critical. With s² whole, an event just past 50 cm/s added as much as a fast one and one just
+// short of it nothing, so a stream a grid read a little slower lost its whole amount. A fold
+// goes on while the surface keeps folding over, so τ is the step. In the other three the melt
+// a cell takes in meets a wall or the other stream with the film it carries: each step in
+// which a cell takes in melt adds the share it took in of the amount over the face A whole, so
+// over its filling a cell counts its face once, however many steps it takes. Counted whole in
+// the step the cell filled, with its old fill as the weight, a cell that had stood 98 % full
+// of a pool counted a whole jet onto its floor when a stream topped it up, and such cells gave
+// nine tenths of the 5 mm demo's total; a cell the front crossed in one step counted nothing.
+//
+// A stream slows as it turns at a wall or at the stream it meets, within about its own
+// thickness of the meeting. Its speed is therefore read at a fixed reach from the wall (from
+// the meeting cell's centre for two streams), interpolated between the faces and cell centres
+// of the melt it comes through, not at the next face: read one cell away, a finer grid read it
+// deeper inside the turn, found jets slower and bent along the wall, and missed them. The
+// film the event takes in is the film within that reach of the front (τ the reach over s),
+// per unit of the face area, so the amount of a wall or plane met does not follow the cells
+// it is cut into: with τ the cell's width over s, a wall met by finer cells gave less.
+// The inclusions then travel by the oxide film's transport.
 //
 // Two detections: on the Real Flow path cell-centred velocities and open-area fractions, on the
 // standard path face velocities and whole faces. The fold pass writes into the downstream cell,
@@ -25,6 +41,11 @@ namespace {
 
 constexpr float kRadToDeg = 180.0f / 3.1415927f;
 constexpr float kEntrainSpeed = 50.0f; // cm/s
+// The reach (cm) at which an impinging stream's speed is read and within which the front's
+// film is taken in: of the order of the sections a casting's streams run in (a 2 cm plate's
+// half thickness), about the 1.3 cm an aluminium stream falls to reach the critical speed.
+constexpr float kImpactReach = 1.0f;
+constexpr int kReachCells = 64;
 
 const float* Area(int a) {
     return a == 0 ? Sec.OpenAreaX : a == 1 ? Sec.OpenAreaY : Sec.OpenAreaZ;
@@ -54,6 +75,58 @@ void CellVelocity(int32_t n, int32_t c, float v[3]) {
     }
 }
 
+// Whether the walk from a wall or meeting plane goes on from node n into its neighbour m
+// (index `at` along axis a, step ±1): an open wet interior cell, through a face open on the
+// Real Flow path.
+bool Walkable(int32_t n, int32_t m, int at, int a, int step) {
+    const int last = (a == 0 ? Sec.IMAX : a == 1 ? Sec.JMAX : Sec.KMAX) - 1;
+    if (at < 2 || at > last) return false;
+    const int32_t c = Sec.GridToCell[m];
+    if (!(c > 0 && Sec.CellState[c] >= 0 && Sec.FluidFraction[c] >= kWet)) return false;
+    return Sec.RealFlowOn != 1 || Area(a)[Sec.GridToCell[step > 0 ? n : m]] >= kOpenFace;
+}
+
+// The melt's velocity along axis a at the reach from a wall or meeting plane, read through the
+// column of node n (index `at` along a) away from it (step ±1 in index) on the faces it
+// crosses, the first `first` from the plane and each further one a cell width on. Between two
+// faces it is interpolated; the walk stops at a wall or a dry cell, whose last face then
+// stands, and a first face beyond the reach stands alone.
+float ReachFaceVelocity(int32_t n, int at, int a, int step, float first) {
+    const float* u = FaceVelocity(a);
+    const int32_t s = step * Stride(a);
+    const auto face = [&](int32_t m) { return u[Sec.GridToCell[step > 0 ? m : m - Stride(a)]]; };
+    float d = first, v = face(n);
+    for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
+        const int32_t next = n + s;
+        if (!Walkable(n, next, at + step, a, step)) break;
+        const float h = Width(a)[at + step], v2 = face(next);
+        if (d + h >= kImpactReach) return v + (v2 - v) * (kImpactReach - d) / h;
+        n = next, at += step, d += h, v = v2;
+    }
+    return v;
+}
+
+// Likewise the cell velocity, read at the centres (the first, node n's, `first` from the plane).
+void ReachCellVelocity(int32_t n, int at, int a, int step, float first, float v[3]) {
+    const int32_t s = step * Stride(a);
+    CellVelocity(n, Sec.GridToCell[n], v);
+    float d = first;
+    for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
+        const int32_t next = n + s;
+        if (!Walkable(n, next, at + step, a, step)) break;
+        const float h = 0.5f * (Width(a)[at] + Width(a)[at + step]);
+        float v2[3];
+        CellVelocity(next, Sec.GridToCell[next], v2);
+        if (d + h >= kImpactReach) {
+            const float w = (kImpactReach - d) / h;
+            for (int e = 0; e < 3; ++e) v[e] += (v2[e] - v[e]) * w;
+            return;
+        }
+        for (int e = 0; e < 3; ++e) v[e] = v2[e];
+        n = next, at += step, d += h;
+    }
+}
+
 float Speed(const float v[3]) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
@@ -70,14 +143,15 @@ float Angle(const float a[3], const float b[3]) {
 // when the speed is too low to entrain).
 inline void Add(float* E, int32_t t, float s, float A, float tau) {
     if (s > kEntrainSpeed)
-        E[t] += tau * s * s * A * Oxide.OxideFilm[t];
+        E[t] += tau * (s * s - kEntrainSpeed * kEntrainSpeed) * A * Oxide.OxideFilm[t];
     else
         E[t] = 0.0f;
 }
 
-// A meeting in the step the cell fills: the front crosses the cell's width h at speed s.
-inline void AddOnce(float* E, int32_t t, float s, float A, float h) {
-    Add(E, t, s, A, s > 0.0f ? h / s : 0.0f);
+// A meeting in the step the cell fills: the film within the reach of the front goes in, over
+// the time the front takes to cover the reach at speed s.
+inline void AddOnce(float* E, int32_t t, float s, float A) {
+    Add(E, t, s, A, s > 0.0f ? kImpactReach / s : 0.0f);
 }
 
 inline float FaceArea(int a, int i, int j, int k) {
@@ -139,7 +213,9 @@ void ImpingementPass(float* E, int32_t* mark) {
         const int idx[3] = {open.I[q], open.J[q], open.K[q]};
         const int32_t n = Sec.Node(idx[0], idx[1], idx[2]);
         const int32_t c = Sec.GridToCell[n];
-        if (!(Fo[c] < 1.0f) || !(F[c] > kFull) || mark[c] != 0) continue;
+        // The share of the cell the melt took in over the step.
+        const float share = std::min(1.0f, F[c] - Fo[c]);
+        if (!(share > 0.0f) || !(F[c] >= kWet) || mark[c] != 0) continue;
         // The widths across each axis (the two other axes').
         const auto across = [&](int a) {
             const int b = (a + 1) % 3, d = (a + 2) % 3;
@@ -154,14 +230,15 @@ void ImpingementPass(float* E, int32_t* mark) {
             if (Sec.CellState[cm] <= 0 || Sec.CellState[cp] <= 0) continue;
             if (real && !(Area(a)[c] > kOpenFace && Area(a)[cm] > kOpenFace)) continue;
             mark[c] = 1;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a);
-            AddOnce(E, c, std::fabs(u[c] - u[cm]), A, Width(a)[idx[a]]);
+            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
+            // Each stream at the reach from the cell's centre, where they meet.
+            const float half = 0.5f * Width(a)[idx[a]];
+            const float up = ReachFaceVelocity(n, idx[a], a, 1, half), um = ReachFaceVelocity(n, idx[a], a, -1, half);
+            AddOnce(E, c, std::fabs(up - um), A);
             collided = true;
         }
         if (collided) continue;
         // 2. Opposing flows.
-        float vc[3];
-        CellVelocity(n, c, vc);
         for (int a = 0; a < 3; ++a) {
             const int32_t np = n + Stride(a), nm = n - Stride(a);
             const int32_t cp = Sec.GridToCell[np], cm = Sec.GridToCell[nm];
@@ -174,8 +251,8 @@ void ImpingementPass(float* E, int32_t* mark) {
             CellVelocity(sm, Sec.GridToCell[sm], vm);
             if (!(Angle(vp, vm) > 160.0f)) continue;
             mark[c] = 4;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * Fo[c] : across(a) * Fo[c];
-            AddOnce(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f, Width(a)[idx[a]]);
+            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
+            AddOnce(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f);
         }
         // 3. Wall jets.
         for (int f = 0; f < 6; ++f) {
@@ -184,29 +261,36 @@ void ImpingementPass(float* E, int32_t* mark) {
             const int b = (a + 1) % 3, d = (a + 2) % 3;
             const float DA = Width(b)[idx[b]], DB = Width(d)[idx[d]];
             const int32_t cm = Sec.GridToCell[n - Stride(a)];
+            // The stream is read at the reach from the wall, walking away from it.
+            const int away = plus ? -1 : 1;
+            const float h = Width(a)[idx[a]];
             if (real) {
                 const float own = plus ? Area(a)[c] : Area(a)[cm];
                 const float opposite = plus ? Area(a)[cm] : Area(a)[c];
                 const float vol = Sec.OpenVolume ? Sec.OpenVolume[c] : 1.0f;
                 if (!(own < kOpenFace) || !(vol > 0.6f * opposite)) continue;
-                const float s = Speed(vc);
-                if (!(s > 0.0f)) continue;
-                const float cosine = std::clamp((plus ? vc[a] : -vc[a]) / s, -1.0f, 1.0f);
-                if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
-                mark[c] = 5;
-                AddOnce(E, c, s, DA * DB * 0.5f * Fo[c] * std::max(0.0f, vol - 0.5f * opposite) * cosine, Width(a)[idx[a]]);
-            } else {
-                const int32_t across3 = Sec.GridToCell[plus ? n + Stride(a) : n - Stride(a)];
-                if (!(Sec.CellState[across3] < 0)) continue;
-                // The normal component from the opposite face, the others at the centre.
-                float v[3] = {vc[0], vc[1], vc[2]};
-                v[a] = plus ? FaceVelocity(a)[cm] : FaceVelocity(a)[c];
+                float v[3];
+                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, v);
                 const float s = Speed(v);
                 if (!(s > 0.0f)) continue;
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
                 if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
                 mark[c] = 5;
-                AddOnce(E, c, s, DA * 0.5f * DB * Fo[c] * cosine, Width(a)[idx[a]]);
+                AddOnce(E, c, s, DA * DB * 0.5f * share * std::max(0.0f, vol - 0.5f * opposite) * cosine);
+            } else {
+                const int32_t across3 = Sec.GridToCell[plus ? n + Stride(a) : n - Stride(a)];
+                if (!(Sec.CellState[across3] < 0)) continue;
+                // The normal component from the faces, the first the opposite one, the others
+                // at the centres.
+                float v[3];
+                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, v);
+                v[a] = ReachFaceVelocity(n, idx[a], a, away, h);
+                const float s = Speed(v);
+                if (!(s > 0.0f)) continue;
+                const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
+                if (!(std::acos(cosine) * kRadToDeg < 20.0f)) continue;
+                mark[c] = 5;
+                AddOnce(E, c, s, DA * 0.5f * DB * share * cosine);
             }
         }
     }

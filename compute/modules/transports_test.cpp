@@ -408,25 +408,95 @@ TEST(Oxide, EntrainmentEventsOnTheStandardPath) {
     Oxide.OxideInclusion = inclusion.data();
     Sec.TimeStep = 0.001f;
     Sec.RealFlowOn = 0;
-    // A cell that filled this step between two streams of −60 and +60 cm/s along x.
+    // A cell taking in melt between two streams of −60 and +60 cm/s along x, each as fast a
+    // cell on.
     const std::size_t c = b.C(3, 3, 3);
-    b.Fold[c] = 0.8f;
-    b.U[c] = -60.0f;
-    b.U[b.C(2, 3, 3)] = 60.0f;
-    // The two fronts meet once, over the face whole: for the time they take to cross the 1 cm
-    // cell at 120 cm/s, whatever the step.
-    for (const float dt : {0.001f, 0.004f}) {
-        Sec.TimeStep = dt;
-        DetectOxideEntrainment();
-        EXPECT_NEAR(SecWork.CellWorkReal2[c], 1.0f / 120.0f * 120.0f * 120.0f * 1.0f * 0.5f, 1e-4f) << dt;
-        EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+    b.U[c] = b.U[b.C(4, 3, 3)] = -60.0f;
+    b.U[b.C(2, 3, 3)] = b.U[b.C(1, 3, 3)] = 60.0f;
+    // The two fronts meet over the face whole as the cell fills: the film within the 1 cm reach
+    // goes in for the time the fronts take to cover it at 120 cm/s, with the speed's excess
+    // over the critical 50 cm/s. Filled in one step or in four (of any length), or from 80 %
+    // full, the cell counts the share it took in.
+    const float whole = 1.0f / 120.0f * (120.0f * 120.0f - 50.0f * 50.0f) * 1.0f * 0.5f;
+    struct Fill {
+        int steps;
+        float from, dt;
+    };
+    for (const Fill fill : {Fill{1, 0.0f, 0.001f}, Fill{4, 0.0f, 0.004f}, Fill{1, 0.8f, 0.001f}}) {
+        SCOPED_TRACE(testing::Message() << fill.steps << " steps from " << fill.from);
+        Sec.TimeStep = fill.dt;
+        double sum = 0.0;
+        for (int q = 0; q < fill.steps; ++q) {
+            b.Fold[c] = fill.from + (1.0f - fill.from) * float(q) / float(fill.steps);
+            b.F[c] = fill.from + (1.0f - fill.from) * float(q + 1) / float(fill.steps);
+            DetectOxideEntrainment();
+            EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+            sum += SecWork.CellWorkReal2[c];
+        }
+        EXPECT_NEAR(sum, whole * (1.0f - fill.from), 1e-4f * whole);
     }
+    // A cell whose melt does not grow meets nothing.
+    b.Fold[c] = b.F[c] = 1.0f;
+    DetectOxideEntrainment();
+    EXPECT_EQ(SecWork.CellWorkInt[c], 0);
+    EXPECT_EQ(SecWork.CellWorkReal2[c], 0.0f);
+    b.Fold[c] = 0.8f;
     // At 50 cm/s or less an event clears the cell's amount instead of adding.
-    b.U[c] = -20.0f;
-    b.U[b.C(2, 3, 3)] = 20.0f;
+    b.U[c] = b.U[b.C(4, 3, 3)] = -20.0f;
+    b.U[b.C(2, 3, 3)] = b.U[b.C(1, 3, 3)] = 20.0f;
     DetectOxideEntrainment();
     EXPECT_EQ(SecWork.CellWorkReal2[c], 0.0f);
     EXPECT_EQ(SecWork.CellWorkInt[c], 1);
+}
+
+// Streams that slow linearly towards a wall or towards each other (stagnation flow, 120 cm/s at
+// 1 cm), cut into cells of 0.25, 0.5 and 1 cm, the cell at the wall or the meeting taking in a
+// tenth of itself: each stream is read at the 1 cm reach, so a jet onto the floor (on both
+// paths) and a head-on meeting entrain alike per cm2 of the face met on every grid. Read at the next face or centre, the finer cells found the jet at 30 and 60 cm/s
+// and the meeting at 30, 60 and 120.
+TEST(Oxide, StreamsAreReadAtTheReachAndEntrainPerAreaWhateverTheCell) {
+    const float S = 120.0f, film0 = 0.5f, Fo = 0.9f, share = 1.0f - Fo;
+    enum Kind { kJet, kJetRealFlow, kHeadOn };
+    for (const Kind kind : {kJet, kJetRealFlow, kHeadOn})
+        for (const float h : {0.25f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << (kind == kHeadOn ? "head-on along x" : "jet onto the floor")
+                                            << (kind == kJetRealFlow ? " (Real Flow)" : "") << ", cells " << h << " cm");
+            const bool jet = kind != kHeadOn;
+            const int n = static_cast<int>(std::lround(1.5f / h));
+            const int nx = jet ? 1 : 2 * n + 1, nz = jet ? 2 * n : 1;
+            SecBox b(nx, 1, nz, h);
+            b.FillAll(1.0f);
+            b.Bind();
+            std::vector<float> film(b.F.size(), film0), inclusion(b.F.size(), 0.0f);
+            OxideSettings st;
+            Oxide.Settings = &st;
+            Oxide.OxideFilm = film.data();
+            Oxide.OxideInclusion = inclusion.data();
+            Sec.TimeStep = 0.002f;
+            Sec.RealFlowOn = kind == kJetRealFlow ? 1 : 0;
+            std::size_t c = 0;
+            float perArea = 0.0f;
+            if (kind == kJet) {
+                c = b.C(2, 2, 2); // on the floor; W of cell k is its top face, (k − 1) h above the floor
+                for (int k = 2; k <= nz + 1; ++k) b.W[b.C(2, 2, k)] = -S * float(k - 1) * h;
+                perArea = 1.0f / S * (S * S - 2500.0f) * 0.5f * share * film0;
+            } else if (kind == kJetRealFlow) {
+                c = b.C(2, 2, 2); // the centre of cell k is (k − 1.5) h above the floor, which is closed
+                for (int k = 2; k <= nz + 1; ++k) b.WC[b.C(2, 2, k)] = -S * (float(k) - 1.5f) * h;
+                b.az[b.C(2, 2, 1)] = 0.0f;
+                perArea = 1.0f / S * (S * S - 2500.0f) * 0.5f * share * (1.0f - 0.5f) * film0;
+            } else {
+                const int m = n + 2; // the meeting cell; U of cell i is its +x face
+                c = b.C(m, 2, 2);
+                for (int i = 1; i <= nx + 1; ++i) b.U[b.C(i, 2, 2)] = -S * (float(i - m) + 0.5f) * h;
+                perArea = 1.0f / (2.0f * S) * (4.0f * S * S - 2500.0f) * share * film0;
+            }
+            b.Fold[c] = Fo;
+            DetectOxideEntrainment();
+            EXPECT_EQ(SecWork.CellWorkInt[c], jet ? 5 : 1);
+            EXPECT_NEAR(SecWork.CellWorkReal2[c] / (h * h), perArea, 1e-3f * perArea);
+        }
+    Sec.RealFlowOn = 0;
 }
 
 } // namespace

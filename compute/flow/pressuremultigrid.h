@@ -426,22 +426,7 @@ inline void GatherMatching(const int32_t* list, int32_t n, Entry* out, int32_t b
     for (int32_t l = 1; l <= n; ++l) {
         const int32_t ijk = list[l], P = g[ijk];
         ok &= (node[l - 1] == ijk) & (cell[l - 1] == P);
-        Entry& e = out[l - 1];
-        e.cell = P;
-        e.east = g[ijk + 1];
-        e.west = g[ijk - 1];
-        e.north = g[ijk + imax];
-        e.south = g[ijk - imax];
-        e.top = g[ijk + ijmax];
-        e.bottom = g[ijk - ijmax];
-        e.ce = CoefEast[P];
-        e.cw = CoefWest[P];
-        e.cn = CoefNorth[P];
-        e.cs = CoefSouth[P];
-        e.ct = CoefTop[P];
-        e.cb = CoefBottom[P];
-        e.source = CoefSource[P];
-        e.centre = CoefCentre[P];
+        FillEntry(out[l - 1], ijk, P, imax, ijmax, g);
     }
     same = ok;
 }

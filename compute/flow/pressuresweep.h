@@ -76,6 +76,25 @@ inline EntryBuffer& Entries() {
     return entries;
 }
 
+// One list cell's entry: its neighbours' cells and its equation's coefficients.
+inline void FillEntry(Entry& e, int32_t ijk, int32_t P, int32_t imax, int32_t ijmax, const int32_t* g) {
+    e.cell = P;
+    e.east = g[ijk + 1];
+    e.west = g[ijk - 1];
+    e.north = g[ijk + imax];
+    e.south = g[ijk - imax];
+    e.top = g[ijk + ijmax];
+    e.bottom = g[ijk - ijmax];
+    e.ce = CoefEast[P];
+    e.cw = CoefWest[P];
+    e.cn = CoefNorth[P];
+    e.cs = CoefSouth[P];
+    e.ct = CoefTop[P];
+    e.cb = CoefBottom[P];
+    e.source = CoefSource[P];
+    e.centre = CoefCentre[P];
+}
+
 // The entries of node list entries 1..n into out[0..n-1], work-shared by the enclosing team
 // without a barrier at the end.
 inline void Gather(const int32_t* list, int32_t n, Entry* out) {
@@ -83,23 +102,8 @@ inline void Gather(const int32_t* list, int32_t n, Entry* out) {
     const int32_t* g = GridToCell;
 #pragma omp for schedule(static) nowait
     for (int32_t l = 1; l <= n; ++l) {
-        const int32_t ijk = list[l], P = g[ijk];
-        Entry& e = out[l - 1];
-        e.cell = P;
-        e.east = g[ijk + 1];
-        e.west = g[ijk - 1];
-        e.north = g[ijk + imax];
-        e.south = g[ijk - imax];
-        e.top = g[ijk + ijmax];
-        e.bottom = g[ijk - ijmax];
-        e.ce = CoefEast[P];
-        e.cw = CoefWest[P];
-        e.cn = CoefNorth[P];
-        e.cs = CoefSouth[P];
-        e.ct = CoefTop[P];
-        e.cb = CoefBottom[P];
-        e.source = CoefSource[P];
-        e.centre = CoefCentre[P];
+        const int32_t ijk = list[l];
+        FillEntry(out[l - 1], ijk, g[ijk], imax, ijmax, g);
     }
 }
 

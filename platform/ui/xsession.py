@@ -487,18 +487,23 @@ class XSession:
         return Picture.from_ppm(self._x(['import', '-silent', '-window', 'root' if window is None else str(window),
                                          '-depth', '8', 'ppm:-']))
 
-    def wait_still(self, window=None, timeout=20, interval=0.2, box=None, until=None):
+    def wait_still(self, window=None, timeout=20, interval=0.2, box=None, until=None, settle=0.0):
         """The picture (of `box`, (x, y, w, h) of it, when given) once two grabs in a row
-        (`interval` apart) are the same: the window has finished drawing. With `until`, a still
-        picture for which until(picture) holds; when none comes in `timeout` seconds, the last
-        still one (the caller's check then tells what it shows)."""
-        last, settled = [None], [None]
+        (`interval` apart) are the same: the window has finished drawing. With `settle`, once
+        the grabs have stayed the same for that many seconds (a frame still on its way on a
+        loaded machine). With `until`, a still picture for which until(picture) holds; when none
+        comes in `timeout` seconds, the last still one (the caller's check then tells what it
+        shows)."""
+        last, settled, since = [None], [None], [time.monotonic()]
 
         def still():
             shot = self.grab(window)
             if box is not None:
                 shot = shot.crop(*box)
             same = last[0] is not None and shot.rgb == last[0].rgb and shot.width == last[0].width
+            if not same:
+                since[0] = time.monotonic()
+            same = same and time.monotonic() - since[0] >= settle
             last[0] = shot
             if same:
                 settled[0] = shot

@@ -57,20 +57,6 @@ class TnviewOnADisplay(unittest.TestCase):
             place = [int(v) for v in app.step()[0].split()[1:5]]
             vx, vy, vw, vh = place
 
-            def still_for(seconds, spacing=0.5, timeout=60):
-                """The view once it has not changed over grabs `spacing` apart for `seconds`
-                (the last grab when that does not come in `timeout`)."""
-                deadline, last, since = time.time() + timeout, None, time.time()
-                while time.time() < deadline:
-                    shot = x.grab(win).crop(*place)
-                    if last is None or shot.rgb != last.rgb:
-                        since = time.time()
-                    elif time.time() - since >= seconds:
-                        return shot
-                    last = shot
-                    time.sleep(spacing)
-                return last
-
             def view(until=None):
                 return x.wait_still(win, box=place, until=until)
 
@@ -138,7 +124,7 @@ class TnviewOnADisplay(unittest.TestCase):
             # (software GL on two shared cores) that can take more than a second. So the view must
             # stay the same over grabs half a second apart for four seconds, then two more; a play
             # that went on (ten frames a second) changes it between two of those grabs.
-            stopped = still_for(4.0)
+            stopped = x.wait_still(win, box=place, interval=0.5, settle=4.0, timeout=60)
             time.sleep(2)
             self.assertTrue(x.grab(win).crop(*place).rgb == stopped.rgb, 'Enter again stops the play')
             # ---- the layout: the Viewpoint pane closed by its close box ----

@@ -1,7 +1,7 @@
 // Air entrapment: the gas entrapment field, fed at the free surface where the melt borders an
 // air region above the critical pressure, and the gas pocket field, fed where an air region is
-// swallowed by the melt. Both are sources on the melt carried with it by an implicit upwind
-// step solved by under-relaxed Jacobi sweeps.
+// swallowed by the melt. Both travel with the melt (CarryWithMelt): the air as a share of the
+// melt's volume, the pockets' gas per unit of the cell's volume.
 //
 // The air regions are the back-pressure model's (GasRegionOfCell and its previous-step copy,
 // the regions' pressures and the fate of each previous region). A previous region that has
@@ -42,98 +42,6 @@ void ClearGasPocketField() {
     if (a.GasPocketField) std::fill(a.GasPocketField, a.GasPocketField + slots, 0.0f);
     // 29 / 8.314e7: the molar mass of air over the gas constant, per unit melt density.
     a.GasPocketFactor = a.MeltDensity > 0.0f ? 3.4880924e-7f / a.MeltDensity : 0.0f;
-}
-
-void TransportModuleField(float* phi, float* S) {
-    SecWork.EnsureCells(Sec.NCELL);
-    const float dt = Sec.TimeStep;
-    float* aE = SecWork.CoefXP.data();
-    float* aW = SecWork.CoefXM.data();
-    float* aN = SecWork.CoefYP.data();
-    float* aS = SecWork.CoefYM.data();
-    float* aT = SecWork.CoefZP.data();
-    float* aB = SecWork.CoefZM.data();
-    float* D = SecWork.CoefDiag.data();
-    const CellListView& open = Sec.OpenCellList;
-    const CellListView& wet = Sec.WetCellList;
-    const int16_t* state = Sec.CellState;
-    const float* F = Sec.FluidFraction;
-    // The inflow coefficient through a face: 0 towards a wall, a closed face or a dry cell.
-    const auto inflow = [&](float rate, int32_t nb, float area) {
-        if (state[nb] < 0 || area < kOpenFace || F[nb] < kWet) return 0.0f;
-        return std::max(rate, 0.0f);
-    };
-    // 1. Coefficients.
-#pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
-    for (int32_t q = 1; q <= open.Count; ++q) {
-        const int i = open.I[q], j = open.J[q], k = open.K[q];
-        const int32_t n = Sec.Node(i, j, k);
-        const int32_t c = Sec.GridToCell[n];
-        if (F[c] < kWet) {
-            phi[c] = 0.0f;
-            continue;
-        }
-        const int32_t cw = Sec.GridToCell[n - 1], ce = Sec.GridToCell[n + 1];
-        const int32_t cs = Sec.GridToCell[n - Sec.IMAX], cn = Sec.GridToCell[n + Sec.IMAX];
-        const int32_t cb = Sec.GridToCell[n - Sec.IJMAX], ct = Sec.GridToCell[n + Sec.IJMAX];
-        const float dx = Sec.DX[i], dy = Sec.DY[j], dz = Sec.DZ[k];
-        aE[c] = inflow(-Sec.U[c] * Sec.OpenAreaX[c] / dx, ce, Sec.OpenAreaX[c]);
-        aW[c] = inflow(Sec.U[cw] * Sec.OpenAreaX[cw] / dx, cw, Sec.OpenAreaX[cw]);
-        aN[c] = inflow(-Sec.V[c] * Sec.OpenAreaY[c] / dy, cn, Sec.OpenAreaY[c]);
-        aS[c] = inflow(Sec.V[cs] * Sec.OpenAreaY[cs] / dy, cs, Sec.OpenAreaY[cs]);
-        aT[c] = inflow(-Sec.W[c] * Sec.OpenAreaZ[c] / dz, ct, Sec.OpenAreaZ[c]);
-        aB[c] = inflow(Sec.W[cb] * Sec.OpenAreaZ[cb] / dz, cb, Sec.OpenAreaZ[cb]);
-        S[c] += phi[c] / dt;
-    }
-    // 2. Symmetry faces: nothing enters from the ghost layer but through a gate.
-    const int32_t I = Sec.IMAX, J = Sec.JMAX, K = Sec.KMAX;
-    for (int f = 0; f < 6; ++f) {
-        if (Sec.DomainFaceCondition[f] != 1) continue;
-        const int32_t* code = Sec.DomainFaceCode[f];
-        float* coef = f == 0 ? aW : f == 1 ? aE : f == 2 ? aS : f == 3 ? aN : f == 4 ? aB : aT;
-        const int na = f < 2 ? J : I, nb = f < 4 ? K : J;
-        for (int b = 2; b <= nb - 1; ++b)
-            for (int a = 2; a <= na - 1; ++a) {
-                const int32_t at = f < 2 ? a + (b - 1) * J : a + (b - 1) * I;
-                if (code && code[at] == 4) continue;
-                const int32_t n = f < 2 ? Sec.Node(f == 0 ? 2 : I - 1, a, b)
-                                  : f < 4 ? Sec.Node(a, f == 2 ? 2 : J - 1, b)
-                                          : Sec.Node(a, b, f == 4 ? 2 : K - 1);
-                coef[Sec.GridToCell[n]] = 0.0f;
-            }
-    }
-    // 3. Inverse diagonal.
-#pragma omp parallel for schedule(static) if (wet.Count >= kParallelFrom)
-    for (int32_t q = 1; q <= wet.Count; ++q) {
-        const int32_t c = Sec.CellOf(wet.I[q], wet.J[q], wet.K[q]);
-        D[c] = 1.0f / (1.0f / dt + aE[c] + aW[c] + aN[c] + aS[c] + aT[c] + aB[c] + kGuard);
-    }
-    // 4. Relaxed Jacobi sweeps on the previous iterate.
-    float* old = SecWork.CellWorkReal.data();
-    const std::size_t slots = Slots(Sec.NCELL);
-    const bool parallel = Sec.ParallelSweeps == 1;
-    double first = 0.0;
-    for (int32_t it = 1; it <= Sec.IterationLimit; ++it) {
-        std::copy(phi, phi + slots, old);
-        const double r = BlockSum(1, wet.Count, parallel, [&](int32_t q) {
-            const int32_t n = Sec.Node(wet.I[q], wet.J[q], wet.K[q]);
-            const int32_t c = Sec.GridToCell[n];
-            const float sum = aE[c] * old[Sec.GridToCell[n + 1]] + aW[c] * old[Sec.GridToCell[n - 1]] +
-                              aN[c] * old[Sec.GridToCell[n + Sec.IMAX]] + aS[c] * old[Sec.GridToCell[n - Sec.IMAX]] +
-                              aT[c] * old[Sec.GridToCell[n + Sec.IJMAX]] + aB[c] * old[Sec.GridToCell[n - Sec.IJMAX]];
-            const float delta = (S[c] + sum) * D[c] - old[c];
-            phi[c] = old[c] + 0.5f * delta;
-            return static_cast<double>(delta) * delta;
-        });
-        if (it == 1) first = r;
-        if (r <= Sec.FillingTolerance * first) break;
-    }
-    // 5. Traces below 1e-10 are none.
-#pragma omp parallel for schedule(static) if (wet.Count >= kParallelFrom)
-    for (int32_t q = 1; q <= wet.Count; ++q) {
-        const int32_t c = Sec.CellOf(wet.I[q], wet.J[q], wet.K[q]);
-        if (phi[c] < 1e-10f) phi[c] = 0.0f;
-    }
 }
 
 void UpdateAirEntrapment() {
@@ -188,26 +96,23 @@ void UpdateAirEntrapment() {
             depth += taken;
         }
     }
-    TransportModuleField(a.GasEntrapmentField, S);
-    // The pockets were moved at the start of the step: a cell the melt has left since holds none.
-    const CellListView& open = Sec.OpenCellList;
-    float* pocket = a.GasPocketField;
-    if (pocket == nullptr) return;
-#pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
-    for (int32_t q = 1; q <= open.Count; ++q) {
-        const int32_t c = Sec.GridToCell[ListNode(open, q)];
-        if (Sec.FluidFraction[c] < kWet) pocket[c] = 0.0f;
+    // S is a rate of the melt's air share: the step adds S·dt to the share of the melt there.
+    const CellListView& wet = Sec.WetCellList;
+    const float dt = Sec.TimeStep;
+#pragma omp parallel for schedule(static) if (wet.Count >= kParallelFrom)
+    for (int32_t q = 1; q <= wet.Count; ++q) {
+        const int32_t c = Sec.GridToCell[ListNode(wet, q)];
+        S[c] *= dt;
     }
+    CarryWithMelt(a.GasEntrapmentField, S, true);
+    // The pockets travel with the melt too; their gas is added at the start of the step.
+    if (a.GasPocketField != nullptr) CarryWithMelt(a.GasPocketField, ClearedGains(), false);
 }
-
 void UpdateGasPocketField(int endOfFilling) {
     AirEntrapmentState& a = AirEntrapment;
-    SecWork.EnsureCells(Sec.NCELL);
-    ClearSource();
-    float* S = Source();
+    if (a.GasPocketField == nullptr) return;
     const CellListView& open = Sec.OpenCellList;
     const float factor = a.GasPocketFactor;
-    const float dt = Sec.TimeStep;
 #pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
     for (int32_t q = 1; q <= open.Count; ++q) {
         const int32_t n = ListNode(open, q);
@@ -223,11 +128,10 @@ void UpdateGasPocketField(int endOfFilling) {
             if (r <= 0 || r > Sec.GasRegionCount) continue;
             p = Sec.GasRegionPressure[r];
         }
-        // The air the cell held is trapped once, whole: the transport takes a rate, so the
-        // amount goes in over the step (as a rate per step it would shrink with the time step).
-        S[c] += (1.0f - Sec.FluidFractionOld[c]) * p / Kelvin(Sec.Temperature[n]) * factor / dt;
+        // The air the cell held is trapped once, whole, per unit of the cell's volume; the
+        // melt carries it on in UpdateAirEntrapment.
+        a.GasPocketField[c] += (1.0f - Sec.FluidFractionOld[c]) * p / Kelvin(Sec.Temperature[n]) * factor;
     }
-    TransportModuleField(a.GasPocketField, S);
 }
 
 } // namespace tn::compute

@@ -7,7 +7,7 @@
 // and the secondary physics on a box of 100³ and 200³ cells (uniform 2 mm), melt circulating
 // in the x-z plane:
 //   - UpdateCoreGas: a core block of half the box's width, at 900 K, one step;
-//   - AirTransport, OxideTransport: the implicit upwind transport of the air entrapment and of
+//   - AirTransport, OxideTransport: the carry with the melt of the air entrapment and of
 //     the oxide film over the full box;
 //   - UpdateMoldErosion: melt along a mould shell one cell thick;
 //   - ThermalStressModule: a block under uniform cooling, 20 sweeps per axis;
@@ -184,11 +184,12 @@ void BM_AirTransport(benchmark::State& state) {
     AirEntrapment.Settings = &st;
     std::vector<float> phi(s.b.F.size(), 0.5f), source(s.b.F.size(), 0.0f);
     for (auto _ : state) {
-        TransportModuleField(phi.data(), source.data());
+        CarryWithMelt(phi.data(), source.data(), true);
         benchmark::DoNotOptimize(phi.data());
     }
-    // Assembly and 20 sweeps of seven values, coefficients and source: about 10 words a sweep.
-    Report(state, threads, s.Cells() * 20.0, s.Cells() * 20.0 * 10.0 * 4.0);
+    // Two passes over the open cells: the fluxes, both fractions, the volume, the field, the
+    // leaving rate and the gain, about 14 words a cell.
+    Report(state, threads, s.Cells(), s.Cells() * 14.0 * 4.0);
 }
 BENCHMARK(BM_AirTransport)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
 
@@ -206,7 +207,8 @@ void BM_OxideTransport(benchmark::State& state) {
         TransportOxideInclusions();
         benchmark::DoNotOptimize(film.data());
     }
-    Report(state, threads, s.Cells() * 20.0, s.Cells() * 2.0 * 20.0 * 10.0 * 4.0);
+    // Two carries and the entrainment passes: about 40 words a cell.
+    Report(state, threads, s.Cells(), s.Cells() * 40.0 * 4.0);
 }
 BENCHMARK(BM_OxideTransport)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);
 

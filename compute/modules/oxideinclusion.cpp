@@ -22,7 +22,7 @@
 // film the event takes in is the film within that reach of the front (τ the reach over s),
 // per unit of the face area, so the amount of a wall or plane met does not follow the cells
 // it is cut into: with τ the cell's width over s, a wall met by finer cells gave less.
-// The inclusions then travel by the oxide film's transport.
+// The inclusions then travel with the melt as the film does.
 //
 // Two detections: on the Real Flow path cell-centred velocities and open-area fractions, on the
 // standard path face velocities and whole faces. The fold pass writes into the downstream cell,
@@ -311,22 +311,17 @@ void DetectOxideEntrainment() {
 
 void TransportOxideInclusions() {
     float* C = Oxide.OxideInclusion;
-    OxideCoefficients(C);
     DetectOxideEntrainment();
     const float* E = SecWork.CellWorkReal2.data();
-    float* src = SecWork.CoefSource.data();
+    // E is what the events of this step entrain (it holds the step's length).
+    float* gain = ClearedGains();
     const CellListView& wet = Sec.WetCellList;
-    // E is what the events of this step entrain (it holds the step's length): it goes in over
-    // the step, as a rate. Taken as a rate itself it would count the step twice and shrink with
-    // the square of the step, which follows the cell size.
-    const float dt = Sec.TimeStep;
 #pragma omp parallel for schedule(static) if (wet.Count >= kParallelFrom)
     for (int32_t q = 1; q <= wet.Count; ++q) {
-        const int32_t n = ListNode(wet, q);
-        const int32_t c = Sec.GridToCell[n];
-        src[c] += Sec.Density[n] * E[c] / (Sec.CellVolume[c] * dt);
+        const int32_t c = Sec.GridToCell[ListNode(wet, q)];
+        gain[c] = E[c] / Sec.CellVolume[c];
     }
-    OxideSolve(C);
+    CarryWithMelt(C, gain, false);
 }
 
 } // namespace tn::compute

@@ -235,8 +235,12 @@ extern AirEntrapmentState AirEntrapment;
 void ClearGasPocketField();
 void UpdateAirEntrapment();
 void UpdateGasPocketField(int endOfFilling);
-// One implicit upwind step of a result field with its per-cell source (CoefSource of the work).
-void TransportModuleField(float* field, float* source);
+// One step of a field that travels with the melt (the air, the pockets, the oxide film and
+// inclusions; meltcarry.cpp): its amount moves with the face melt volumes of the step and is
+// conserved, then `gain` is added (what the step adds to the field, per cell). With `perMelt`
+// the field is a share of the cell's melt (amount = field · F · volume), else per unit of the
+// cell's volume (amount = field · volume). Dry cells hold 0.
+void CarryWithMelt(float* field, const float* gain, bool perMelt);
 
 // ---- Mould erosion and sand tracing ----------------------------------------------------------
 
@@ -390,7 +394,7 @@ extern OxideState Oxide;
 
 void TrackOxideInclusions();
 void TransportOxideInclusions();
-// Fills the entrained amount (CellWorkReal of the work) and the event marks of one step.
+// Fills the entrained amount (CellWorkReal2 of the work) and the event marks of one step.
 void DetectOxideEntrainment();
 
 // ---- Chill tracing ---------------------------------------------------------------------------

@@ -66,11 +66,8 @@ float EntityDensityAt(int32_t e, float celsius);
 // The first value of entity e's density table (its constant value when constant).
 float EntityFirstDensity(int32_t e);
 
-// The implicit upwind transport both oxide fields share (oxidefilm.cpp): the coefficients of
-// field C over the open cells (dry cells get C = 0; CoefSource = ρ C / dt), then the domain
-// faces, the inverse diagonal, the relaxed Jacobi sweeps and the clamp.
-void OxideCoefficients(float* C);
-void OxideSolve(float* C);
+// The zeroed per-cell array (CoefSource) of what a step adds to a field carried with the melt.
+float* ClearedGains();
 
 // A line to the run log and to the debug sink (either hook may be empty).
 void LogLine(const std::string& line);

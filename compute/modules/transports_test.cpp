@@ -53,25 +53,6 @@ void Blob(SecBox& b, std::vector<float>& phi) {
     b.ForInterior([&](int i, int j, int k) { phi[b.C(i, j, k)] = 0.1f * float(i) + 0.05f * float(k * k) + 0.01f * float(j); });
 }
 
-TEST(ModuleTransport, WithoutFlowEachSweepHalvesTheDistanceToPhiPlusSourceTimesStep) {
-    SecBox b(3, 3, 3);
-    b.FillAll(1.0f);
-    b.Bind();
-    Sec.TimeStep = 0.02f;
-    Sec.IterationLimit = 100;
-    Sec.FillingTolerance = 1e-3f;
-    std::vector<float> phi(b.F.size(), 0.3f), source(b.F.size(), 0.0f);
-    source[b.C(3, 3, 3)] = 2.0f;
-    AirEntrapmentSettings st;
-    AirEntrapment.Settings = &st;
-    SecWork.EnsureCells(Sec.NCELL);
-    TransportModuleField(phi.data(), source.data());
-    // r_n / r_1 = 4^−(n−1) falls to 1e-3 at the sixth sweep: 1/64 of the distance is left.
-    const float target = 0.3f + 2.0f * 0.02f;
-    EXPECT_NEAR(phi[b.C(3, 3, 3)], target - (target - 0.3f) / 64.0f, 1e-6f);
-    EXPECT_NEAR(phi[b.C(2, 2, 2)], 0.3f, 1e-6f);
-}
-
 TEST(ModuleTransport, AClosedFullBoxKeepsItsTotalInEveryTransport) {
     SecBox b(6, 3, 5);
     b.FillAll(1.0f);
@@ -85,9 +66,7 @@ TEST(ModuleTransport, AClosedFullBoxKeepsItsTotalInEveryTransport) {
     // Air entrapment's transport.
     Blob(b, phi);
     const double before = Total(b, phi.data());
-    SecWork.EnsureCells(Sec.NCELL);
-    std::fill(SecWork.CoefSource.begin(), SecWork.CoefSource.end(), 0.0f);
-    TransportModuleField(phi.data(), SecWork.CoefSource.data());
+    CarryWithMelt(phi.data(), none.data(), true);
     EXPECT_NEAR(Total(b, phi.data()), before, 1e-5 * before);
     EXPECT_GT(std::fabs(phi[b.C(2, 2, 3)] - (0.1f * 2 + 0.05f * 9 + 0.02f)), 1e-4f) << "the flow moved it";
     // The oxide film's, without a free surface.
@@ -366,7 +345,7 @@ TEST(AirEntrapment, PocketsCollectTheAirOfVanishedRegionsOnly) {
 TEST(Oxide, SurfaceGenerationAndTheFilmOfDryAndStillCells) {
     SecBox b(3, 3, 3, 0.5f);
     b.FillAll(1.0f);
-    b.F[b.C(3, 3, 4)] = 0.5f;
+    b.F[b.C(3, 3, 4)] = b.Fold[b.C(3, 3, 4)] = 0.5f;
     b.flag[b.C(3, 3, 4)] = 5; // open to +z
     b.Bind();
     std::fill(b.density.begin(), b.density.end(), 7.0f);
@@ -394,6 +373,68 @@ TEST(Oxide, SurfaceGenerationAndTheFilmOfDryAndStillCells) {
     EXPECT_NEAR(film[b.C(3, 3, 4)], (7.0f * 0.25f / 0.01f + 28.0f) / (7.0f / 0.01f), 1e-5f);
     // Without inflow or generation a cell keeps its film.
     EXPECT_NEAR(film[b.C(3, 3, 3)], 0.25f, 1e-6f);
+}
+
+// Melt sliding along a row of 1 cm³ cells, step by step, as the flow's face volumes give it:
+// the film and the inclusions (per cell volume) go where the melt goes and their amounts add up
+// to what they were, while cells fill, drain dry, and pass on more in a step than they held at
+// its start; the air, a share of the melt, stays the share the melt had.
+TEST(ModuleTransport, FieldsGoWhereTheMeltGoes) {
+    SecBox b(4, 1, 1, 1.0f);
+    OxideSettings st; // no generation
+    std::vector<float> film(b.F.size(), 0.0f), inclusion(b.F.size(), 0.0f);
+    Oxide.Settings = &st;
+    Oxide.OxideFilm = film.data();
+    Oxide.OxideInclusion = inclusion.data();
+    Sec.TimeStep = 0.01f;
+    const auto c = [&](int i) { return b.C(i, 2, 2); };
+    b.F[c(2)] = b.Fold[c(2)] = 1.0f;
+    std::vector<float> air(b.F.size(), 0.0f), none(b.F.size(), 0.0f);
+    film[c(2)] = 2.0f, inclusion[c(2)] = 1.0f, air[c(2)] = 0.1f;
+    // A dry cell's value (the wetting carry's copy) is nothing it holds.
+    film[c(3)] = 5.0f, air[c(3)] = 0.7f;
+    struct Step {
+        float through[3]; // cm³ across the faces 2|3, 3|4, 4|5
+        float repaired;   // cm³ the melt fraction's repairs move from cell 5 to cell 4, no flux
+    };
+    // Step 2: cell 3 held 0.3 cm³ and passes on 0.6; step 3 drains cell 2 dry; step 4 packs
+    // cell 4 from cell 5.
+    const Step steps[] = {{{0.3f, 0.0f, 0.0f}, 0.0f}, {{0.5f, 0.6f, 0.0f}, 0.0f}, {{0.2f, 0.1f, 0.2f}, 0.0f},
+                          {{0.0f, 0.1f, 0.0f}, 0.15f}};
+    for (const Step& s : steps) {
+        b.Fold = b.F;
+        for (int f = 0; f < 3; ++f) {
+            b.fluxX[c(2 + f)] = s.through[f];
+            b.F[c(2 + f)] -= s.through[f];
+            b.F[c(3 + f)] += s.through[f];
+        }
+        b.F[c(2)] = std::max(b.F[c(2)], 0.0f);
+        b.F[c(5)] -= s.repaired, b.F[c(4)] += s.repaired;
+        b.Bind();
+        TrackOxideInclusions();
+        TransportOxideInclusions();
+        CarryWithMelt(air.data(), none.data(), true);
+        double filmTotal = 0.0, inclusionTotal = 0.0;
+        for (int i = 2; i <= 5; ++i) {
+            EXPECT_NEAR(air[c(i)], b.F[c(i)] >= 1e-4f ? 0.1f : 0.0f, 1e-6f) << "cell " << i << " after " << s.through[0];
+            // All the melt came from cell 2: 2 and 1 per cm³ of melt, the share 0.1.
+            EXPECT_NEAR(film[c(i)], 2.0f * b.F[c(i)], 1e-5f) << "cell " << i << " after " << s.through[0];
+            EXPECT_NEAR(inclusion[c(i)], b.F[c(i)], 1e-5f) << "cell " << i;
+            filmTotal += film[c(i)], inclusionTotal += inclusion[c(i)];
+        }
+        EXPECT_NEAR(filmTotal, 2.0, 1e-5);
+        EXPECT_NEAR(inclusionTotal, 1.0, 1e-5);
+    }
+    // The repairs remove melt from cell 3 and make as much in cell 5, not neighbours: the made
+    // melt takes the removed melt's film.
+    b.Fold = b.F;
+    std::fill(b.fluxX.begin(), b.fluxX.end(), 0.0f);
+    b.F[c(3)] -= 0.1f, b.F[c(5)] += 0.1f;
+    b.Bind();
+    TrackOxideInclusions();
+    EXPECT_NEAR(film[c(3)], 0.2f, 1e-5f);
+    EXPECT_NEAR(film[c(5)], 0.3f, 1e-5f);
+    EXPECT_NEAR(film[c(2)] + film[c(3)] + film[c(4)] + film[c(5)], 2.0f, 1e-5f);
 }
 
 TEST(Oxide, EntrainmentEventsOnTheStandardPath) {

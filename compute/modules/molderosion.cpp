@@ -10,6 +10,7 @@
 // are the same on any thread count.
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
+#include "compute/modules/reach.h"
 
 #include <cmath>
 
@@ -20,6 +21,11 @@ using namespace secondary;
 namespace {
 
 constexpr float kHalfPi = 1.5707963f;
+// The reach (cm) from the wall at which the melt's approach is read, as the oxide's wall jets
+// are: the stream before it turns along the wall. Read at the cell's far face, a finer grid
+// read it inside the turn, slower, and wore the wall less (the sand grains fell by 16 %
+// between 5 and 2.5 mm cells).
+constexpr float kErosionReach = 1.0f;
 
 // Per candidate: the six wall checks' increments (0 where a check does not apply) and their
 // wall cells.
@@ -81,10 +87,18 @@ void UpdateMoldErosion() {
             // Melt leaving the wall's face does not wear it: the check takes its component but
             // adds nothing (the angle polynomial would make the wear negative).
             if (!(a > 0.0f)) continue;
+            // The approach and the flow along the wall at the reach.
             const int o1 = (ck.axis + 1) % 3, o2 = (ck.axis + 2) % 3;
-            const float s = std::sqrt(a * a + c[o1] * c[o1] + c[o2] * c[o2]);
+            const int at = ck.axis == 0 ? cl.I[m] : ck.axis == 1 ? cl.J[m] : cl.K[m];
+            const int away = ck.sign > 0.0f ? -1 : 1;
+            const float h = StreamWidth(ck.axis)[at];
+            const float reached = ck.sign * ReachFaceVelocity(n, at, ck.axis, away, h, kErosionReach);
+            float along[3];
+            ReachCellVelocity(n, at, ck.axis, away, 0.5f * h, kErosionReach, along);
+            if (!(reached > 0.0f)) continue;
+            const float s = std::sqrt(reached * reached + along[o1] * along[o1] + along[o2] * along[o2]);
             if (!(s > 0.0f)) continue;
-            const float cosine = std::clamp(a / s, -1.0f, 1.0f);
+            const float cosine = std::clamp(reached / s, -1.0f, 1.0f);
             const float th = kHalfPi - std::acos(cosine);
             const float poly = deg[0] * th + deg[1] * th * th + deg[2] * th * th * th + deg[3] * th * th * th * th;
             e[d] = Cme * dt * H * Theta * std::pow(s, vabsn) * poly;

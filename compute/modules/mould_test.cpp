@@ -73,6 +73,27 @@ TEST(MoldErosion, FlowAlongAWallAndClosedCellsErodeNothing) {
     EXPECT_EQ(f.impact[b.C(2, 2, 2)], 0.0f);
 }
 
+// A jet onto a mould floor slows to 0 at the floor: its approach is read 1 cm above the floor,
+// so the wear is the same whatever cells the column is cut into (read at the first cell's top
+// face, cells a quarter as high wore the floor a quarter as much).
+TEST(MoldErosion, AJetIsReadAtTheReachWhateverTheCell) {
+    const float S = 80.0f, dt = 0.01f;
+    for (const float h : {0.25f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << "cells " << h << " cm");
+        const int n = static_cast<int>(std::lround(1.5f / h));
+        SecBox b(1, 1, n + 1, h);
+        b.Set(2, 2, 2, 2, -1); // the floor
+        b.FillAll(1.0f);
+        ErosionFixture f(b);
+        Sec.TimeStep = dt;
+        std::fill(b.T.begin(), b.T.end(), 900.0f);
+        // W of cell k is its top face, (k − 2) h above the floor.
+        for (int k = 3; k <= n + 2; ++k) b.W[b.C(2, 2, k)] = -S * float(k - 2) * h;
+        UpdateMoldErosion();
+        EXPECT_NEAR(f.impact[b.C(2, 2, 2)], dt * S * 1.5707963f, 1e-4f * dt * S);
+    }
+}
+
 TEST(MoldErosion, AWallCellSharedByTwoCandidatesGetsBothIncrementsOnAnyThreadCount) {
     // Mould cell (4,2,2) between cast cells (3,2,2) and (5,2,2), both flowing into it.
     SecBox b(5, 1, 1, 1.0f);

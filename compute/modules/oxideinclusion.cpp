@@ -30,6 +30,7 @@
 // examines and runs in parallel.
 #include "compute/modules/secondary.h"
 #include "compute/modules/secondarycommon.h"
+#include "compute/modules/reach.h"
 
 #include <cmath>
 
@@ -45,88 +46,25 @@ constexpr float kEntrainSpeed = 50.0f; // cm/s
 // film is taken in: of the order of the sections a casting's streams run in (a 2 cm plate's
 // half thickness), about the 1.3 cm an aluminium stream falls to reach the critical speed.
 constexpr float kImpactReach = 1.0f;
-constexpr int kReachCells = 64;
 
 const float* Area(int a) {
-    return a == 0 ? Sec.OpenAreaX : a == 1 ? Sec.OpenAreaY : Sec.OpenAreaZ;
+    return StreamArea(a);
 }
 const float* Width(int a) {
-    return a == 0 ? Sec.DX : a == 1 ? Sec.DY : Sec.DZ;
+    return StreamWidth(a);
 }
 const float* FaceVelocity(int a) {
-    return a == 0 ? Sec.U : a == 1 ? Sec.V : Sec.W;
+    return StreamFaceVelocity(a);
+}
+int32_t Stride(int a) {
+    return StreamStride(a);
+}
+void CellVelocity(int32_t n, int32_t c, float v[3]) {
+    StreamCellVelocity(n, c, v);
 }
 const float* Flux(int a) {
     return a == 0 ? Sec.FluxX : a == 1 ? Sec.FluxY : Sec.FluxZ;
 }
-int32_t Stride(int a) {
-    return a == 0 ? 1 : a == 1 ? Sec.IMAX : Sec.IJMAX;
-}
-
-// The cell velocity of node n (cell c).
-void CellVelocity(int32_t n, int32_t c, float v[3]) {
-    if (Sec.RealFlowOn == 1) {
-        v[0] = Sec.UC[c], v[1] = Sec.VC[c], v[2] = Sec.WC[c];
-        return;
-    }
-    for (int a = 0; a < 3; ++a) {
-        const float* u = FaceVelocity(a);
-        v[a] = 0.5f * (u[Sec.GridToCell[n - Stride(a)]] + u[c]);
-    }
-}
-
-// Whether the walk from a wall or meeting plane goes on from node n into its neighbour m
-// (index `at` along axis a, step ±1): an open wet interior cell, through a face open on the
-// Real Flow path.
-bool Walkable(int32_t n, int32_t m, int at, int a, int step) {
-    const int last = (a == 0 ? Sec.IMAX : a == 1 ? Sec.JMAX : Sec.KMAX) - 1;
-    if (at < 2 || at > last) return false;
-    const int32_t c = Sec.GridToCell[m];
-    if (!(c > 0 && Sec.CellState[c] >= 0 && Sec.FluidFraction[c] >= kWet)) return false;
-    return Sec.RealFlowOn != 1 || Area(a)[Sec.GridToCell[step > 0 ? n : m]] >= kOpenFace;
-}
-
-// The melt's velocity along axis a at the reach from a wall or meeting plane, read through the
-// column of node n (index `at` along a) away from it (step ±1 in index) on the faces it
-// crosses, the first `first` from the plane and each further one a cell width on. Between two
-// faces it is interpolated; the walk stops at a wall or a dry cell, whose last face then
-// stands, and a first face beyond the reach stands alone.
-float ReachFaceVelocity(int32_t n, int at, int a, int step, float first) {
-    const float* u = FaceVelocity(a);
-    const int32_t s = step * Stride(a);
-    const auto face = [&](int32_t m) { return u[Sec.GridToCell[step > 0 ? m : m - Stride(a)]]; };
-    float d = first, v = face(n);
-    for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
-        const int32_t next = n + s;
-        if (!Walkable(n, next, at + step, a, step)) break;
-        const float h = Width(a)[at + step], v2 = face(next);
-        if (d + h >= kImpactReach) return v + (v2 - v) * (kImpactReach - d) / h;
-        n = next, at += step, d += h, v = v2;
-    }
-    return v;
-}
-
-// Likewise the cell velocity, read at the centres (the first, node n's, `first` from the plane).
-void ReachCellVelocity(int32_t n, int at, int a, int step, float first, float v[3]) {
-    const int32_t s = step * Stride(a);
-    CellVelocity(n, Sec.GridToCell[n], v);
-    float d = first;
-    for (int count = 0; count < kReachCells && d < kImpactReach; ++count) {
-        const int32_t next = n + s;
-        if (!Walkable(n, next, at + step, a, step)) break;
-        const float h = 0.5f * (Width(a)[at] + Width(a)[at + step]);
-        float v2[3];
-        CellVelocity(next, Sec.GridToCell[next], v2);
-        if (d + h >= kImpactReach) {
-            const float w = (kImpactReach - d) / h;
-            for (int e = 0; e < 3; ++e) v[e] += (v2[e] - v[e]) * w;
-            return;
-        }
-        for (int e = 0; e < 3; ++e) v[e] = v2[e];
-        n = next, at += step, d += h;
-    }
-}
-
 float Speed(const float v[3]) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
@@ -233,7 +171,7 @@ void ImpingementPass(float* E, int32_t* mark) {
             const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
             // Each stream at the reach from the cell's centre, where they meet.
             const float half = 0.5f * Width(a)[idx[a]];
-            const float up = ReachFaceVelocity(n, idx[a], a, 1, half), um = ReachFaceVelocity(n, idx[a], a, -1, half);
+            const float up = ReachFaceVelocity(n, idx[a], a, 1, half, kImpactReach), um = ReachFaceVelocity(n, idx[a], a, -1, half, kImpactReach);
             AddOnce(E, c, std::fabs(up - um), A);
             collided = true;
         }
@@ -270,7 +208,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 const float vol = Sec.OpenVolume ? Sec.OpenVolume[c] : 1.0f;
                 if (!(own < kOpenFace) || !(vol > 0.6f * opposite)) continue;
                 float v[3];
-                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, v);
+                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, kImpactReach, v);
                 const float s = Speed(v);
                 if (!(s > 0.0f)) continue;
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);
@@ -283,8 +221,8 @@ void ImpingementPass(float* E, int32_t* mark) {
                 // The normal component from the faces, the first the opposite one, the others
                 // at the centres.
                 float v[3];
-                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, v);
-                v[a] = ReachFaceVelocity(n, idx[a], a, away, h);
+                ReachCellVelocity(n, idx[a], a, away, 0.5f * h, kImpactReach, v);
+                v[a] = ReachFaceVelocity(n, idx[a], a, away, h, kImpactReach);
                 const float s = Speed(v);
                 if (!(s > 0.0f)) continue;
                 const float cosine = std::clamp((plus ? v[a] : -v[a]) / s, -1.0f, 1.0f);

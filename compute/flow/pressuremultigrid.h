@@ -729,10 +729,13 @@ struct CycleOutcome {
 };
 
 // Σ over the fine unknowns u of f(u, s, t) → two sums, block by block in a pass of the whole
-// team, then added in block order by every thread (each takes the same decision).
+// team, then added in block order by every thread (each takes the same decision). The blocks
+// are dealt from both ends of the list, so each thread takes some of each colour (a pass that
+// sweeps one colour and only sums the other costs more on the first half).
 template <class F> inline void FineSums(int32_t n, double* blocks, double& a, double& b, const F& f) {
     const int32_t nb = MgBlocks(n);
-    MgFor(true, n, [&](int32_t q) {
+    MgFor(true, n, [&](int32_t i) {
+        const int32_t q = i & 1 ? nb - 1 - (i >> 1) : i >> 1;
         double s = 0.0, t = 0.0;
         const int32_t hi = std::min(n, (q + 1) * kMgBlock);
         for (int32_t u = q * kMgBlock; u < hi; ++u) f(u, s, t);
@@ -821,6 +824,7 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
     double* const sums[2] = {w.sums.data(), w.sums.data() + w.levelSums / 2};
     double a = 0.0, b = 0.0;
     // The weighted residual of the pressures the solve starts from.
+    const bool singular = w.singular;
     FineSums(n, sums[0], a, b, [&](int32_t u, double& s, double&) {
         const Entry& e = entries[u];
         const float sum = e.ce * P[e.east] + e.cw * P[e.west] + e.cn * P[e.north] + e.cs * P[e.south] +
@@ -828,17 +832,21 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         const float r = w.weight.data[u] * (sum + e.source - P[e.cell] / e.centre);
         w.r.data[u] = r;
         s += r;
+        if (!singular) StartCorrection(e.cell, u, ne, E);
     });
     // Only differences are fixed where no cell is held: the part of the residual no pressure
-    // can remove goes.
-    const float mean = w.singular ? static_cast<float>(a / n) : 0.0f;
-    MgFor(true, n, [&](int32_t q) {
-        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
-        for (int32_t u = q * kMgBlock; u < hi; ++u) {
-            w.r.data[u] -= mean;
-            StartCorrection(w.cellOf.data[u], u, ne, E);
-        }
-    });
+    // can remove goes (another pass: the mean is the whole residual's). Elsewhere the residual
+    // pass itself started the cycle.
+    if (w.singular) {
+        const float mean = static_cast<float>(a / n);
+        MgFor(true, n, [&](int32_t q) {
+            const int32_t hi = std::min(n, (q + 1) * kMgBlock);
+            for (int32_t u = q * kMgBlock; u < hi; ++u) {
+                w.r.data[u] -= mean;
+                StartCorrection(w.cellOf.data[u], u, ne, E);
+            }
+        });
+    }
     CycleOutcome out;
     double rho = 0.0;
     float alpha = 0.0f;

@@ -130,7 +130,7 @@ struct MgWork {
     // and the grid: it is kept while they stay the same (after filling, and between the steps
     // where no cell fills or empties); only the equations' sums are taken again.
     int32_t kept = -1;               // unknowns of the kept frame, −1 for none
-    int32_t dirty = 0;               // unknowns whose cells the fields E, D may hold values at
+    int32_t dirty = 0;               // unknowns whose cells the field E may hold values at
     MgBuf<int32_t> nodeOf;           // the kept frame's node of each unknown
     std::vector<float> widths;       // the spacings the kept frame was made with
     std::vector<int32_t> same;       // each thread's gather matched the kept frame (padded)
@@ -917,8 +917,8 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         }
         if (out.cycles >= maxCycles) break;
     }
-    // The fields keep their values at the unknowns' cells: a solve on the same frame writes
-    // them before it reads them, one on a new frame clears them first (SetupMultigrid).
+    // The fields keep their values at the unknowns' cells: a solve writes them before it reads
+    // them there; a new frame clears E at the cells that were unknowns (FineFrame).
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;

@@ -553,6 +553,15 @@ TEST(PressureMultigrid, KeptAndRemadeLevelsGiveTheBitsOfLevelsMadeFromNothing) {
         const std::vector<double> remade = solve();
         EXPECT_EQ(PressureCycleCounts().frames, frames + 2);
         EXPECT_TRUE(same(remade, fromNothing()));
+        // The layer full again: its cells come back under other numbers than they had (the map
+        // from cells to unknowns keeps their numbers from two frames ago).
+        solve();
+        for (int j = 2; j < box.jmax; ++j)
+            for (int i = 2; i < box.imax; ++i) box.F[box.Node(i, j, top)] = box.fold[box.Node(i, j, top)] = 1.0f;
+        box.RebuildLists();
+        PetaCal();
+        const std::vector<double> refilled = solve();
+        EXPECT_TRUE(same(refilled, fromNothing()));
     }
     omp_set_num_threads(1);
 }

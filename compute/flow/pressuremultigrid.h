@@ -115,9 +115,14 @@ struct MgWork {
     // cycle's start, group and its grid position, which links stay inside the group.
     MgBuf<int32_t> cellOf, parent, upKey;
     MgBuf<float> weight, r, q, sc; // sc: the reciprocal diagonal over the weight
-    std::vector<float> fieldE, fieldD; // the correction and the direction over the cells, zero between solves
+    // The correction and the direction over the cells. E is zero at every cell outside the
+    // frame (a cycle reads it at the held neighbours); D is read only at the unknowns' own
+    // cells, each solve after writing it, so it is never cleared.
+    std::vector<float> fieldE, fieldD;
     MgBuf<uint8_t> inner;
-    std::vector<int32_t> unknownOf; // cell → fine unknown of the frame, −1 elsewhere
+    // cell → fine unknown: written for the frame's cells, never cleared, so a cell that has left
+    // the frame keeps an old number (IsUnknown tells).
+    std::vector<int32_t> unknownOf;
     std::vector<double> sums;       // block sums: 2 sets of 2 for the cycle's change, 2 for scales
     std::vector<double> dummy;      // the smoothing sweeps' block sums (not read)
     size_t levelSums = 0;           // where the levels' block sums start in `sums`
@@ -125,7 +130,7 @@ struct MgWork {
     // and the grid: it is kept while they stay the same (after filling, and between the steps
     // where no cell fills or empties); only the equations' sums are taken again.
     int32_t kept = -1;               // unknowns of the kept frame, −1 for none
-    int32_t dirty = 0;               // unknowns whose cells the fields E, D may hold values at
+    int32_t dirty = 0;               // unknowns whose cells the field E may hold values at
     MgBuf<int32_t> nodeOf;           // the kept frame's node of each unknown
     std::vector<float> widths;       // the spacings the kept frame was made with
     std::vector<int32_t> same;       // each thread's gather matched the kept frame (padded)
@@ -133,6 +138,13 @@ struct MgWork {
 inline MgWork& Multigrid() {
     static MgWork w;
     return w;
+}
+
+// Whether a cell is one of the n unknowns of the frame just made or kept: its number must lead
+// back to it (an old number at a cell that has left the frame leads elsewhere or past n).
+inline bool IsUnknown(const MgWork& w, int32_t cell, int32_t n) {
+    const int32_t u = w.unknownOf[cell];
+    return u >= 0 && u < n && w.cellOf.data[u] == cell;
 }
 
 inline int32_t MgBlocks(int32_t n) { return (n + kMgBlock - 1) / kMgBlock; }
@@ -222,9 +234,10 @@ template <class Body> inline void MgPieces(bool shared, int32_t n, int32_t cells
 }
 constexpr int32_t kMgPiece = 256;
 
-// Runs f on one thread of a region (the others wait at its end), or on the calling thread.
-template <class F> inline void MgOnce(const F& f) {
-    if (omp_get_num_threads() > 1) {
+// Runs f on one thread of a region (the others wait at its end), or on the calling thread
+// (`shared` false: the caller alone runs the pass, perhaps inside a single of its own).
+template <class F> inline void MgOnce(const F& f, bool shared = true) {
+    if (shared && omp_get_num_threads() > 1) {
 #pragma omp single
         f();
     } else {
@@ -270,7 +283,7 @@ inline void NumberGroups(MgLevel& up, int32_t n, const int32_t* upKey, const uin
         up.upKey.Room(room), up.inner.Room(room), up.diag.Room(room), up.R.Room(room), up.E.Room(room);
         up.C1.Room(room), up.R0.Room(room), up.V.Room(room);
         for (int d = 0; d < 6; ++d) up.nb[d].Room(room), up.link[d].Room(room);
-    });
+    }, shared);
     MgRange(shared, 0, NK - 1, n, [&](int32_t K) {
         int32_t x0 = up.planeCount[2 * K], x1 = up.planeCount[2 * K + 1];
         int32_t* key = up.key.data.get();
@@ -316,18 +329,23 @@ inline void GroupFrame(MgLevel& up, int32_t x, bool hasNext, MgLevel* next) {
     }
 }
 
-// The fine unknowns' frame: cell, weight, grid position in the first level, inner links.
-inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
+// The fine unknowns' frame: cell, weight, grid position in the first level, inner links. The
+// correction is cleared at the last frame's cells (`dirty` unknowns) in the same pass: each
+// unknown's old cell is read before its new one is written, by the same thread.
+inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, int32_t dirty, bool shared) {
     MgWork& w = Multigrid();
     MgLevel& up = w.levels[0];
     const int32_t imax = FieldSizes.IMAX, ijmax = FieldSizes.IJMAX;
     int32_t* const unknownOf = w.unknownOf.data();
-    MgFor(shared, n, [&](int32_t b) {
+    float* const fieldE = w.fieldE.data();
+    MgFor(shared, std::max(n, dirty), [&](int32_t b) {
+        const int32_t lo = b * kMgBlock;
+        for (int32_t u = lo, end = std::min(dirty, (b + 1) * kMgBlock); u < end; ++u) fieldE[w.cellOf.data[u]] = 0.0f;
         const int32_t hi = std::min(n, (b + 1) * kMgBlock);
         // The grid row of the last unknown (its first node): the next one is mostly in the same
         // row, and then its position needs no division.
         int32_t rowFirst = -imax, j = 0, k = 0;
-        for (int32_t u = b * kMgBlock; u < hi; ++u) {
+        for (int32_t u = lo; u < hi; ++u) {
             const int32_t node = u < L.evenCount ? L.even[u + 1] : L.odd[u - L.evenCount + 1];
             if (static_cast<uint32_t>(node - rowFirst) >= static_cast<uint32_t>(imax)) {
                 k = (node - 1) / ijmax + 1;
@@ -353,7 +371,8 @@ inline void FineFrame(const SweepLists& L, const Entry* entries, int32_t n, bool
 // Group x's equation on level `up`: the sum of its members' equations below (the fine entries
 // where `fine`, else level `low`), a link inside the group cancelling against the diagonal.
 // Where `fine`, it also takes each member's reciprocal diagonal over its weight.
-inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries) {
+inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const MgLevel* low, const Entry* entries,
+                          int32_t n) {
     double link[6] = {0, 0, 0, 0, 0, 0}, diag = 0.0;
     for (int a = 0; a < 8; ++a) {
         const int32_t u = up.child.data[8 * x + a];
@@ -366,7 +385,7 @@ inline void GroupEquation(MgWork& w, MgLevel& up, int32_t x, bool fine, const Mg
             w.sc.data[u] = e.centre / w.weight.data[u];
             double own = v / static_cast<double>(e.centre);
             for (int d = 0; d < 6; ++d) {
-                if (c[d] == 0.0f || w.unknownOf[nb[d]] < 0) continue;
+                if (c[d] == 0.0f || !IsUnknown(w, nb[d], n)) continue;
                 if (w.inner.data[u] & (1u << d))
                     own -= v * c[d];
                 else
@@ -442,60 +461,86 @@ inline void GatherCycles(const SweepLists& L, Entry* first, Entry* second) {
     w.same[16 * static_cast<size_t>(omp_get_thread_num())] = same ? 1 : 0;
 }
 
+// Runs f(shared) where a pass's work `cells` is large enough for the team; below it, f(false)
+// on one thread of the region (the others wait at its end): the small levels' passes then
+// share one wait instead of one each.
+template <class F> inline void MgSmall(bool shared, int32_t cells, const F& f) {
+    if (shared && cells < MgSerial() && omp_get_num_threads() > 1) {
+#pragma omp single
+        f(false);
+        return;
+    }
+    f(shared);
+}
+
+// Whether no unknown is tied to a held cell: the coarsest level's diagonals exceed its links
+// nowhere (to rounding).
+inline void FindSingular(MgWork& w) {
+    const MgLevel& c = w.levels[static_cast<size_t>(w.used) - 1];
+    double excess = 0.0, total = 0.0;
+    for (int32_t x = 0; x < c.n; ++x) {
+        double links = 0.0;
+        for (int d = 0; d < 6; ++d) links += c.link[d].data[x];
+        excess += c.diag.data[x] - links;
+        total += c.diag.data[x];
+    }
+    w.singular = !(excess > 1.0e-5 * total);
+}
+
+// Level l's groups, their frame and equations from the `below` unknowns or groups of the level
+// under it; returns whether a level follows.
+inline bool BuildLevel(MgWork& w, int l, int32_t below, const Entry* entries, int32_t n, bool shared) {
+    MgLevel& up = w.levels[static_cast<size_t>(l)];
+    const bool fine = l == 0;
+    MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(l) - 1];
+    const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
+    const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
+    int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
+    NumberGroups(up, below, upKey, inner, parent, shared);
+    const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(l) + 1 < w.levels.size() &&
+                         up.n < below - below / 8;
+    MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(l) + 1] : nullptr;
+    MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+        for (int32_t x = lo; x < hi; ++x) {
+            GroupFrame(up, x, hasNext, next);
+            GroupEquation(w, up, x, fine, low, entries, n);
+        }
+    });
+    return hasNext;
+}
+
 // Sets up the levels of one solve from the entries (entries[0..n), colour 0 first): the
 // frame kept from the last solve where it serves (FrameKept), else made anew; the equations'
-// sums every solve.
+// sums every solve. The first level goes on the team where the fine level has one; the levels
+// below it, smaller than a team pays for, go together on one thread.
 inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n, bool shared) {
     MgWork& w = Multigrid();
     if (FrameKept(n)) {
-        int32_t below = n;
-        for (int l = 0; l < w.used; ++l) {
+        const auto equations = [&](int l, int32_t below, bool sh) {
             MgLevel& up = w.levels[static_cast<size_t>(l)];
             const MgLevel* const low = l == 0 ? nullptr : &w.levels[static_cast<size_t>(l) - 1];
-            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
-                for (int32_t x = lo; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries);
+            MgPieces(sh, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
+                for (int32_t x = lo; x < hi; ++x) GroupEquation(w, up, x, l == 0, low, entries, n);
             });
-            below = up.n;
-        }
-    } else {
-        // The fields E, D are zero and unknownOf is −1 at every cell outside the frame: the cells
-        // of the last frame's unknowns are cleared first.
-        const int32_t dirty = w.dirty;
-        MgPieces(shared, dirty, dirty, kMgPiece, [&](int32_t lo, int32_t hi) {
-            for (int32_t u = lo; u < hi; ++u) {
-                const int32_t cell = w.cellOf.data[u];
-                w.fieldE[cell] = w.fieldD[cell] = 0.0f;
-                w.unknownOf[cell] = -1;
-            }
+        };
+        equations(0, n, shared);
+        MgSmall(shared, w.levels[0].n, [&](bool sh) {
+            for (int l = 1; l < w.used; ++l) equations(l, w.levels[static_cast<size_t>(l) - 1].n, sh);
+            MgOnce([&] { FindSingular(w); }, sh);
         });
-        FineFrame(L, entries, n, shared);
-        int used = 0;
-        int32_t below = n;
-        for (;;) {
-            MgLevel& up = w.levels[static_cast<size_t>(used)];
-            const bool fine = used == 0;
-            MgLevel* const low = fine ? nullptr : &w.levels[static_cast<size_t>(used) - 1];
-            const int32_t* upKey = fine ? w.upKey.data.get() : low->upKey.data.get();
-            const uint8_t* inner = fine ? w.inner.data.get() : low->inner.data.get();
-            int32_t* parent = fine ? w.parent.data.get() : low->parent.data.get();
-            NumberGroups(up, below, upKey, inner, parent, shared);
-            ++used;
-            const bool hasNext = up.n > kMgCoarsest && static_cast<size_t>(used) < w.levels.size() &&
-                                 up.n < below - below / 8;
-            MgLevel* const next = hasNext ? &w.levels[static_cast<size_t>(used)] : nullptr;
-            MgPieces(shared, up.n, below, kMgPiece, [&](int32_t lo, int32_t hi) {
-                for (int32_t x = lo; x < hi; ++x) {
-                    GroupFrame(up, x, hasNext, next);
-                    GroupEquation(w, up, x, fine, low, entries);
-                }
-            });
-            below = up.n;
-            if (!hasNext) break;
-        }
+        return;
+    }
+    // E is zero at every cell outside the frame: FineFrame clears it at the last frame's cells.
+    FineFrame(L, entries, n, w.dirty, shared);
+    const bool more = BuildLevel(w, 0, n, entries, n, shared);
+    MgSmall(shared, w.levels[0].n, [&](bool sh) {
+        int used = 1;
+        for (bool next = more; next; ++used)
+            next = BuildLevel(w, used, w.levels[static_cast<size_t>(used) - 1].n, entries, n, sh);
         // The maps are clear again for the next frame.
         for (int l = 0; l < used; ++l) {
             MgLevel& c = w.levels[static_cast<size_t>(l)];
-            MgFor(shared, c.n, [&](int32_t b) {
+            MgFor(sh, c.n, [&](int32_t b) {
                 const int32_t hi = std::min(c.n, (b + 1) * kMgBlock);
                 for (int32_t x = b * kMgBlock; x < hi; ++x) c.map[c.key.data[x]] = -1;
             });
@@ -508,19 +553,8 @@ inline void SetupMultigrid(const SweepLists& L, const Entry* entries, int32_t n,
             w.widths.assign(CellWidthX, CellWidthX + imax + 1);
             w.widths.insert(w.widths.end(), CellWidthY, CellWidthY + jmax + 1);
             w.widths.insert(w.widths.end(), CellWidthZ, CellWidthZ + kmax + 1);
-        });
-    }
-    // The singular case: the coarsest level's diagonals exceed its links nowhere (to rounding).
-    MgOnce([&] {
-        const MgLevel& c = w.levels[static_cast<size_t>(w.used) - 1];
-        double excess = 0.0, total = 0.0;
-        for (int32_t x = 0; x < c.n; ++x) {
-            double links = 0.0;
-            for (int d = 0; d < 6; ++d) links += c.link[d].data[x];
-            excess += c.diag.data[x] - links;
-            total += c.diag.data[x];
-        }
-        w.singular = !(excess > 1.0e-5 * total);
+            FindSingular(w);
+        }, sh);
     });
 }
 
@@ -695,10 +729,13 @@ struct CycleOutcome {
 };
 
 // Σ over the fine unknowns u of f(u, s, t) → two sums, block by block in a pass of the whole
-// team, then added in block order by every thread (each takes the same decision).
+// team, then added in block order by every thread (each takes the same decision). The blocks
+// are dealt from both ends of the list, so each thread takes some of each colour (a pass that
+// sweeps one colour and only sums the other costs more on the first half).
 template <class F> inline void FineSums(int32_t n, double* blocks, double& a, double& b, const F& f) {
     const int32_t nb = MgBlocks(n);
-    MgFor(true, n, [&](int32_t q) {
+    MgFor(true, n, [&](int32_t i) {
+        const int32_t q = i & 1 ? nb - 1 - (i >> 1) : i >> 1;
         double s = 0.0, t = 0.0;
         const int32_t hi = std::min(n, (q + 1) * kMgBlock);
         for (int32_t u = q * kMgBlock; u < hi; ++u) f(u, s, t);
@@ -787,6 +824,7 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
     double* const sums[2] = {w.sums.data(), w.sums.data() + w.levelSums / 2};
     double a = 0.0, b = 0.0;
     // The weighted residual of the pressures the solve starts from.
+    const bool singular = w.singular;
     FineSums(n, sums[0], a, b, [&](int32_t u, double& s, double&) {
         const Entry& e = entries[u];
         const float sum = e.ce * P[e.east] + e.cw * P[e.west] + e.cn * P[e.north] + e.cs * P[e.south] +
@@ -794,17 +832,21 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         const float r = w.weight.data[u] * (sum + e.source - P[e.cell] / e.centre);
         w.r.data[u] = r;
         s += r;
+        if (!singular) StartCorrection(e.cell, u, ne, E);
     });
     // Only differences are fixed where no cell is held: the part of the residual no pressure
-    // can remove goes.
-    const float mean = w.singular ? static_cast<float>(a / n) : 0.0f;
-    MgFor(true, n, [&](int32_t q) {
-        const int32_t hi = std::min(n, (q + 1) * kMgBlock);
-        for (int32_t u = q * kMgBlock; u < hi; ++u) {
-            w.r.data[u] -= mean;
-            StartCorrection(w.cellOf.data[u], u, ne, E);
-        }
-    });
+    // can remove goes (another pass: the mean is the whole residual's). Elsewhere the residual
+    // pass itself started the cycle.
+    if (w.singular) {
+        const float mean = static_cast<float>(a / n);
+        MgFor(true, n, [&](int32_t q) {
+            const int32_t hi = std::min(n, (q + 1) * kMgBlock);
+            for (int32_t u = q * kMgBlock; u < hi; ++u) {
+                w.r.data[u] -= mean;
+                StartCorrection(w.cellOf.data[u], u, ne, E);
+            }
+        });
+    }
     CycleOutcome out;
     double rho = 0.0;
     float alpha = 0.0f;
@@ -875,8 +917,8 @@ inline CycleOutcome CycleTeam(const SweepLists& L, const IterationRoom& room, fl
         }
         if (out.cycles >= maxCycles) break;
     }
-    // The fields keep their values at the unknowns' cells: a solve on the same frame writes
-    // them before it reads them, one on a new frame clears them first (SetupMultigrid).
+    // The fields keep their values at the unknowns' cells: a solve writes them before it reads
+    // them there; a new frame clears E at the cells that were unknowns (FineFrame).
     MgOnce([&] {
         MultigridCounts& counts = PressureCycleCounts();
         ++counts.solves;

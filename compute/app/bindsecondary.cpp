@@ -486,7 +486,7 @@ void BindSecondaryRun(InputState& s) {
     SyncStep();
     const std::size_t ncell = Slots(FieldSizes.NCELL);
     // The face fluxes of the step and the solid fraction at its start, where a module reads them.
-    const bool fluxes = s.Optional.FlowTracingOn == 1 || s.Process.Oxide.Enabled != 0;
+    const bool fluxes = s.Optional.FlowTracingOn == 1 || s.Process.Oxide.Enabled != 0 || s.Optional.AirEntrapment.On == 1;
     for (auto* f : {&G.fluxX, &G.fluxY, &G.fluxZ})
         if (fluxes)
             f->assign(ncell, 0.0f);

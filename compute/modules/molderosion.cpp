@@ -97,7 +97,6 @@ void UpdateMoldErosion() {
             ReachCellVelocity(n, at, ck.axis, away, 0.5f * h, kErosionReach, along);
             if (!(reached > 0.0f)) continue;
             const float s = std::sqrt(reached * reached + along[o1] * along[o1] + along[o2] * along[o2]);
-            if (!(s > 0.0f)) continue;
             const float cosine = std::clamp(reached / s, -1.0f, 1.0f);
             const float th = kHalfPi - std::acos(cosine);
             const float poly = deg[0] * th + deg[1] * th * th + deg[2] * th * th * th + deg[3] * th * th * th * th;

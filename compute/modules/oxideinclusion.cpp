@@ -47,21 +47,6 @@ constexpr float kEntrainSpeed = 50.0f; // cm/s
 // half thickness), about the 1.3 cm an aluminium stream falls to reach the critical speed.
 constexpr float kImpactReach = 1.0f;
 
-const float* Area(int a) {
-    return StreamArea(a);
-}
-const float* Width(int a) {
-    return StreamWidth(a);
-}
-const float* FaceVelocity(int a) {
-    return StreamFaceVelocity(a);
-}
-int32_t Stride(int a) {
-    return StreamStride(a);
-}
-void CellVelocity(int32_t n, int32_t c, float v[3]) {
-    StreamCellVelocity(n, c, v);
-}
 const float* Flux(int a) {
     return a == 0 ? Sec.FluxX : a == 1 ? Sec.FluxY : Sec.FluxZ;
 }
@@ -108,22 +93,22 @@ void FoldPass(float* E, int32_t* mark) {
         const int side = Sec.SurfaceFlag[c];
         if (side < 1 || side > 6) continue;
         float v[3];
-        CellVelocity(n, c, v);
+        StreamCellVelocity(n, c, v);
         const float speed = Speed(v);
         if (speed < 1e-10f) continue;
         int a = 0;
         for (int b = 1; b < 3; ++b)
             if (std::fabs(v[b]) >= std::fabs(v[a])) a = b;
         const bool plus = v[a] > 0.0f;
-        const int32_t tn = plus ? n + Stride(a) : n - Stride(a);
+        const int32_t tn = plus ? n + StreamStride(a) : n - StreamStride(a);
         const int32_t t = Sec.GridToCell[tn];
         // The crossed face belongs to the cell on its minus side.
         const int32_t owner = plus ? c : t;
-        const float fraction = Area(a)[owner];
+        const float fraction = StreamArea(a)[owner];
         if (real && !(fraction > kOpenFace)) continue;
         if (Sec.SurfaceFlag[t] > 6) continue;
         float vt[3];
-        CellVelocity(tn, t, vt);
+        StreamCellVelocity(tn, t, vt);
         if (!(Angle(v, vt) > 70.0f)) continue;
         float A = FaceArea(a, idx[0], idx[1], idx[2]);
         if (real) A *= fraction;
@@ -157,20 +142,20 @@ void ImpingementPass(float* E, int32_t* mark) {
         // The widths across each axis (the two other axes').
         const auto across = [&](int a) {
             const int b = (a + 1) % 3, d = (a + 2) % 3;
-            return Width(b)[idx[b]] * Width(d)[idx[d]];
+            return StreamWidth(b)[idx[b]] * StreamWidth(d)[idx[d]];
         };
         // 1. Head-on collision.
         bool collided = false;
         for (int a = 0; a < 3 && !collided; ++a) {
-            const float* u = FaceVelocity(a);
-            const int32_t cm = Sec.GridToCell[n - Stride(a)], cp = Sec.GridToCell[n + Stride(a)];
+            const float* u = StreamFaceVelocity(a);
+            const int32_t cm = Sec.GridToCell[n - StreamStride(a)], cp = Sec.GridToCell[n + StreamStride(a)];
             if (!(u[c] < -5.0f && u[cm] > 5.0f)) continue;
             if (Sec.CellState[cm] <= 0 || Sec.CellState[cp] <= 0) continue;
-            if (real && !(Area(a)[c] > kOpenFace && Area(a)[cm] > kOpenFace)) continue;
+            if (real && !(StreamArea(a)[c] > kOpenFace && StreamArea(a)[cm] > kOpenFace)) continue;
             mark[c] = 1;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
+            const float A = real ? across(a) * 0.5f * (StreamArea(a)[c] + StreamArea(a)[cm]) * share : across(a) * share;
             // Each stream at the reach from the cell's centre, where they meet.
-            const float half = 0.5f * Width(a)[idx[a]];
+            const float half = 0.5f * StreamWidth(a)[idx[a]];
             const float up = ReachFaceVelocity(n, idx[a], a, 1, half, kImpactReach), um = ReachFaceVelocity(n, idx[a], a, -1, half, kImpactReach);
             AddOnce(E, c, std::fabs(up - um), A);
             collided = true;
@@ -178,18 +163,18 @@ void ImpingementPass(float* E, int32_t* mark) {
         if (collided) continue;
         // 2. Opposing flows.
         for (int a = 0; a < 3; ++a) {
-            const int32_t np = n + Stride(a), nm = n - Stride(a);
+            const int32_t np = n + StreamStride(a), nm = n - StreamStride(a);
             const int32_t cp = Sec.GridToCell[np], cm = Sec.GridToCell[nm];
-            const bool plusOpen = Sec.CellState[cp] >= 0 && idx[a] != last[a] && (!real || Area(a)[c] >= kOpenFace);
-            const bool minusOpen = Sec.CellState[cm] >= 0 && idx[a] != first[a] && (!real || Area(a)[cm] >= kOpenFace);
+            const bool plusOpen = Sec.CellState[cp] >= 0 && idx[a] != last[a] && (!real || StreamArea(a)[c] >= kOpenFace);
+            const bool minusOpen = Sec.CellState[cm] >= 0 && idx[a] != first[a] && (!real || StreamArea(a)[cm] >= kOpenFace);
             const int32_t sp = plusOpen ? np : n, sm = minusOpen ? nm : n;
             if (sp == sm) continue;
             float vp[3], vm[3];
-            CellVelocity(sp, Sec.GridToCell[sp], vp);
-            CellVelocity(sm, Sec.GridToCell[sm], vm);
+            StreamCellVelocity(sp, Sec.GridToCell[sp], vp);
+            StreamCellVelocity(sm, Sec.GridToCell[sm], vm);
             if (!(Angle(vp, vm) > 160.0f)) continue;
             mark[c] = 4;
-            const float A = real ? across(a) * 0.5f * (Area(a)[c] + Area(a)[cm]) * share : across(a) * share;
+            const float A = real ? across(a) * 0.5f * (StreamArea(a)[c] + StreamArea(a)[cm]) * share : across(a) * share;
             AddOnce(E, c, std::fabs(Speed(vp) - Speed(vm)), A / 3.0f);
         }
         // 3. Wall jets.
@@ -197,14 +182,14 @@ void ImpingementPass(float* E, int32_t* mark) {
             const int a = f / 2;
             const bool plus = f % 2 == 0;
             const int b = (a + 1) % 3, d = (a + 2) % 3;
-            const float DA = Width(b)[idx[b]], DB = Width(d)[idx[d]];
-            const int32_t cm = Sec.GridToCell[n - Stride(a)];
+            const float DA = StreamWidth(b)[idx[b]], DB = StreamWidth(d)[idx[d]];
+            const int32_t cm = Sec.GridToCell[n - StreamStride(a)];
             // The stream is read at the reach from the wall, walking away from it.
             const int away = plus ? -1 : 1;
-            const float h = Width(a)[idx[a]];
+            const float h = StreamWidth(a)[idx[a]];
             if (real) {
-                const float own = plus ? Area(a)[c] : Area(a)[cm];
-                const float opposite = plus ? Area(a)[cm] : Area(a)[c];
+                const float own = plus ? StreamArea(a)[c] : StreamArea(a)[cm];
+                const float opposite = plus ? StreamArea(a)[cm] : StreamArea(a)[c];
                 const float vol = Sec.OpenVolume ? Sec.OpenVolume[c] : 1.0f;
                 if (!(own < kOpenFace) || !(vol > 0.6f * opposite)) continue;
                 float v[3];
@@ -216,7 +201,7 @@ void ImpingementPass(float* E, int32_t* mark) {
                 mark[c] = 5;
                 AddOnce(E, c, s, DA * DB * 0.5f * share * std::max(0.0f, vol - 0.5f * opposite) * cosine);
             } else {
-                const int32_t across3 = Sec.GridToCell[plus ? n + Stride(a) : n - Stride(a)];
+                const int32_t across3 = Sec.GridToCell[plus ? n + StreamStride(a) : n - StreamStride(a)];
                 if (!(Sec.CellState[across3] < 0)) continue;
                 // The normal component from the faces, the first the opposite one, the others
                 // at the centres.

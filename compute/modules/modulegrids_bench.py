@@ -7,14 +7,14 @@ README's module section with the 2.5 mm row that CI cannot afford (about 5 CPU-m
     python3 compute/modules/modulegrids_bench.py build/bin [work folder] [--cores N]
                                                  [--grids 10,7.5,5,2.5] [--end-time S]
 
-It prints the table, then each quantity's difference between 5 and 2.5 mm, and ends with exit
-status 1 when a total that the README says converges (the core gas in the melt and its share of
-the gas given off) differs by more than 10 % there. (The sand grains were held too while the
-pressure's error made them agree; converged, 5 and 2.5 mm lie 13 % apart.) `--grids` takes other
-cells, uniform (a size in mm) or graded (x/y/z in mm, e.g. 5/4/4.5), separated by commas; the
-differences are printed when both 5 and 2.5 are among them. The air and inclusion totals are
-settled once the flow stops (about 2 s into the pour), so `--end-time 4` gives them in a tenth
-of the time; the core gas and the sand grains need the 90 s.
+It prints the table, then each quantity's difference between each grid and the next finer
+one (where the totals converge the differences shrink), and ends with exit status 1 when a total
+that the README says converges by 2.5 mm (the core gas in the melt and its share of the gas given
+off) differs by more than 10 % between 5 and 2.5 mm. `--grids` takes other cells, uniform (a size
+in mm) or graded (x/y/z in mm, e.g. 5/4/4.5), separated by commas, coarse to fine; the README's
+1.25 mm row is `--grids 1.25 --cores 8`. The air, film, inclusion and sand totals are settled once
+the flow stops (about 2 s into the pour), so `--end-time 4` gives them in a tenth of the time (and
+no core gas check); the core gas needs the 90 s.
 """
 import importlib.util
 import os
@@ -87,17 +87,22 @@ def main(argv):
     print("| cell | " + " | ".join(keys) + " |")
     for size in sizes:
         print("| %s mm | " % size + " | ".join("%.4g" % table[size][k] for k in keys) + " |")
-    if "5" not in table or "2.5" not in table:
+    # Each grid against the next finer one: the totals converge where the differences shrink.
+    for coarse, fine in zip(sizes, sizes[1:]):
+        print("%s mm against %s mm: " % (coarse, fine) + ", ".join(
+            "%s %.1f %%" % (k, 100 * difference(table[coarse][k], table[fine][k])) for k in keys))
+    if "5" not in table or "2.5" not in table or float(end_time) < 90:
         return 0
     failed = False
-    for k in keys:
-        a, b = table["5"][k], table["2.5"][k]
-        diff = abs(a - b) / max(abs(a), abs(b), 1e-30)
-        converges = k in ("core gas in the melt (g)", "core gas share")
-        print("%-26s 5 mm %.4g, 2.5 mm %.4g: %.1f %%%s" % (k, a, b, 100 * diff, " (held to 10 %)" if converges else ""))
-        failed = failed or (converges and diff > 0.10)
+    for k in ("core gas in the melt (g)", "core gas share"):
+        diff = difference(table["5"][k], table["2.5"][k])
+        print("%-26s 5 mm %.4g, 2.5 mm %.4g: %.1f %% (held to 10 %%)" % (k, table["5"][k], table["2.5"][k], 100 * diff))
+        failed = failed or diff > 0.10
     return 1 if failed else 0
 
+
+def difference(a, b):
+    return abs(a - b) / max(abs(a), abs(b), 1e-30)
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The modules demo (makedemo --modules) on uniform grids of 10, 7.5, 5 and 2.5 mm, each run
 through tncompute to 90 s (every module's total is settled by then), and the table of the
-README's module section with the 2.5 mm row that CI cannot afford (about 5 CPU-minutes in all,
-4 minutes on 4 threads, nearly all of it the 2.5 mm run). Run by hand from the top of a build:
+README's module section with the 2.5 mm row that CI cannot afford (about an hour on 4 threads,
+nearly all of it the 2.5 mm run's core gas, whose sub-steps shrink with the square of the cell).
+Run by hand from the top of a build:
 
     python3 compute/modules/modulegrids_bench.py build/bin [work folder] [--cores N]
                                                  [--grids 10,7.5,5,2.5] [--end-time S]

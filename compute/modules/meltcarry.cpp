@@ -191,14 +191,17 @@ void CarryWithMelt(float* C, const float* gain, bool perMelt) {
     };
     // At most the richest melt removed: the melt a gate's cells overfill with, removed as they are
     // refilled, is much of what is removed and holds nothing.
-    float richest = 0.0f;
-#pragma omp parallel for schedule(static) reduction(max : richest) if (anyRepaired != 0 && open.Count >= kParallelFrom)
-    for (int32_t q = anyRepaired != 0 ? 1 : open.Count + 1; q <= open.Count; ++q) {
-        const int32_t c = Sec.GridToCell[ListNode(open, q)];
-        if (rest[c] < 0.0f && repaired[c] < 0.0f) richest = std::max(richest, share[c]);
+    float pooled = 0.0f;
+    if (anyRepaired != 0) {
+        float richest = 0.0f;
+#pragma omp parallel for schedule(static) reduction(max : richest) if (open.Count >= kParallelFrom)
+        for (int32_t q = 1; q <= open.Count; ++q) {
+            const int32_t c = Sec.GridToCell[ListNode(open, q)];
+            if (rest[c] < 0.0f && repaired[c] < 0.0f) richest = std::max(richest, share[c]);
+        }
+        const double made = unmatched(false, 1);
+        if (made > 0.0) pooled = std::min(richest, float(unmatched(true, -1) / made));
     }
-    const double made = anyRepaired != 0 ? unmatched(false, 1) : 0.0;
-    const float pooled = made > 0.0 ? std::min(richest, float(unmatched(true, -1) / made)) : 0.0f;
 #pragma omp parallel for schedule(static) if (open.Count >= kParallelFrom)
     for (int32_t q = 1; q <= open.Count; ++q) {
         const int32_t n = ListNode(open, q);

@@ -187,8 +187,9 @@ void BM_AirTransport(benchmark::State& state) {
         CarryWithMelt(phi.data(), source.data(), true);
         benchmark::DoNotOptimize(phi.data());
     }
-    // Two passes over the open cells: the fluxes, both fractions, the volume, the field, the
-    // leaving rate and the gain, about 14 words a cell.
+    // Four passes over the open cells (a box that circulates needs no repairs' matching): the
+    // fluxes, both fractions, the volume, the field, the leaving rate and the gain, about 14
+    // words a cell.
     Report(state, threads, s.Cells(), s.Cells() * 14.0 * 4.0);
 }
 BENCHMARK(BM_AirTransport)->ArgsProduct({{100, 200}, {1, 0}})->Unit(benchmark::kMillisecond);

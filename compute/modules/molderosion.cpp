@@ -93,9 +93,9 @@ void UpdateMoldErosion() {
             const int away = ck.sign > 0.0f ? -1 : 1;
             const float h = StreamWidth(ck.axis)[at];
             const float reached = ck.sign * ReachFaceVelocity(n, at, ck.axis, away, h, kErosionReach);
+            if (!(reached > 0.0f)) continue;
             float along[3];
             ReachCellVelocity(n, at, ck.axis, away, 0.5f * h, kErosionReach, along);
-            if (!(reached > 0.0f)) continue;
             const float s = std::sqrt(reached * reached + along[o1] * along[o1] + along[o2] * along[o2]);
             const float cosine = std::clamp(reached / s, -1.0f, 1.0f);
             const float th = kHalfPi - std::acos(cosine);
